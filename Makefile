@@ -1,0 +1,35 @@
+# Front door: make run [FILE=path] | make test | make bench | make fuzz | make clean
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: deps run test bench fuzz clean build-release build-test
+
+deps:
+	@scripts/install-deps
+
+build-release: deps
+	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTAVRO_TESTS=OFF -DTAVRO_BENCH=ON >/dev/null
+	@cmake --build build/release -j $(JOBS)
+
+run: build-release
+	./build/release/src/tavro32 $(if $(FILE),-- "$(FILE)")
+
+build-test: deps
+	@cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTAVRO_SANITIZE=ON -DTAVRO_TESTS=ON >/dev/null
+	@cmake --build build/test -j $(JOBS)
+
+test: build-test
+	cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build-release
+	./build/release/bench/tavro32_bench
+
+fuzz: deps
+	@cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVRO_FUZZ=ON >/dev/null
+	@cmake --build build/fuzz -j $(JOBS)
+	mkdir -p build/fuzz/corpus && cp -n fuzz/corpus/* build/fuzz/corpus/
+	./build/fuzz/fuzz/profile_fuzzer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=4096 build/fuzz/corpus
+
+clean:
+	rm -rf build

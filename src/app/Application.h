@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/Settings.h"
+#include "app/Version.h"
+#include "platform/CommonDialogs.h"
+#include "platform/HelpEngine.h"
+#include "platform/MessageBoxes.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tavro {
+
+class DocumentWindow;
+class MainWindow;
+
+/// The program-wide state every window works with. One per run; each test builds its own.
+class Application
+{
+public:
+    struct Services
+    {
+        std::unique_ptr<MessageBoxes> messages;
+        std::unique_ptr<CommonDialogs> dialogs;
+        std::unique_ptr<HelpEngine> help;
+    };
+
+    /// Services left empty get Qt's own (message boxes, dialogs) or none (help, for now).
+    explicit Application(Services services = {}, std::unique_ptr<Settings> settings = {});
+    ~Application();
+
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+
+    const QString VersionText = kVersionText;
+    /// The line break of composed text; inside the editor a break is always "\n".
+    const QString NewLine = QStringLiteral("\n");
+    int TagCase = 0;         // 1 = write tags in lower case
+    int CloseCancelled = 0;  // 1 = a save prompt was cancelled during the current close-all run
+
+    Settings &settings() { return *m_settings; }
+    MessageBoxes &messages() { return *m_services.messages; }
+    CommonDialogs &dialogs() { return *m_services.dialogs; }
+    HelpEngine &help() { return *m_services.help; }
+
+    /// The main window, once start-up has made it.
+    MainWindow *mainWindow() const;
+    void setMainWindow(MainWindow *window);
+
+    /// Every document window made in this run, in order; closed ones stay as empty slots.
+    std::vector<QPointer<DocumentWindow>> Documents;
+    int DocumentCount() const { return static_cast<int>(Documents.size()); }
+
+    /// Shows the Helpful Hints; empty until the hints dialog exists.
+    std::function<void()> showHints;
+
+    /// Ends the program (the event loop); tests replace it to observe the end.
+    std::function<void()> endProgram;
+    bool ended() const { return m_ended; }
+    void end();
+
+private:
+    Services m_services;
+    std::unique_ptr<Settings> m_settings;
+    QPointer<MainWindow> m_mainWindow;
+    bool m_ended = false;
+};
+
+} // namespace tavro

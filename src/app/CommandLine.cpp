@@ -1,0 +1,82 @@
+#include "CommandLine.h"
+
+#include "app/Version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tavro {
+
+namespace {
+QString usage()
+{
+    return QStringLiteral(
+        "Usage: tavro32 [OPTION]... [--] [FILE]\n"
+        "Tavro-32, an HTML source editor. Opens FILE when one is given.\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "  -v, --version  show the version and exit\n"
+        "  --             end of options: what follows is the file name, even if it starts with '-'\n"
+        "\n"
+        "Settings are kept in Tavro32.ini in the program's directory ($TAVRO32_HOME when set),\n"
+        "or in $XDG_CONFIG_HOME/tavro32 when that directory cannot be written to.\n");
+}
+
+CommandLine fail(const QString &message)
+{
+    CommandLine c;
+    c.action = CommandLine::Action::Print;
+    c.output = QStringLiteral("tavro32: ") + message + QStringLiteral("\nTry 'tavro32 --help' for more information.\n");
+    c.exitCode = 2;
+    return c;
+}
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments, const QString &versionText)
+{
+    CommandLine c;
+    QStringList files;
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (options && arg == u"--") {
+            options = false;
+        } else if (options && (arg == u"--help" || arg == u"-h")) {
+            c.action = Action::Print;
+            c.output = usage();
+            return c;
+        } else if (options && (arg == u"--version" || arg == u"-v")) {
+            c.action = Action::Print;
+            c.output = QStringLiteral("tavro32 ") + versionText + u'\n';
+            return c;
+        } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
+            return fail(QStringLiteral("unknown option '%1'").arg(arg));
+        } else {
+            files << arg;
+        }
+    }
+    if (files.size() > 1)
+        return fail(QStringLiteral("only one file can be opened from the command line"));
+    if (!files.isEmpty() && !files.constFirst().isEmpty()) {
+        // Made absolute now: start-up changes the current directory before it opens the file.
+        QString name = files.constFirst();
+        const bool quoted = name.startsWith(u'"');
+        if (quoted)
+            name.remove(0, 1);
+        if (name.endsWith(u'"'))
+            name.chop(1);
+        c.file = name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
+    }
+    return c;
+}
+
+CommandLine CommandLine::parse(int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QFile::decodeName(argv[i]);
+    return parse(args, kVersionText);
+}
+
+} // namespace tavro

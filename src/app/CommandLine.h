@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavro {
+
+/// What the command line asks for. Parsed before any window system is touched, so --help and
+/// --version work without a display.
+struct CommandLine
+{
+    enum class Action { Run, Print };
+    Action action = Action::Run;
+    QString file;      // the file to open, made absolute; empty for none
+    QString output;    // for Print: the text to print
+    int exitCode = 0;
+
+    static CommandLine parse(const QStringList &arguments, const QString &versionText);
+    static CommandLine parse(int argc, char *argv[]);
+};
+
+} // namespace tavro

@@ -1,0 +1,365 @@
+#include "MainWindow.h"
+
+#include "app/Application.h"
+#include "app/MenuTable.h"
+#include "app/StartUp.h"
+#include "documents/DocumentWindow.h"
+#include "platform/HelpEngine.h"
+#include "platform/TextEditor.h"
+#include "platform/Twips.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+
+namespace tavro {
+
+namespace {
+const char *const kToolViewItems[] = {"mnufmtbar", "mnuxttb", "mnutbx", "mnutolnun"};
+
+QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+} // namespace
+
+MainWindow::MainWindow(Application &app)
+    : m_app(app)
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral(" TAVRO-32  "));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tavro32.svg")));
+    setAcceptDrops(true);
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+
+    m_temptext = new QPlainTextEdit(this);
+    m_temptext->setObjectName(QStringLiteral("temptext"));
+    m_temptext->hide();
+    QFont initial(QStringLiteral("Arial"));
+    initial.setPointSizeF(9.75);
+    m_temptext->setFont(initial);
+
+    createMenus();
+    createStatusBar();
+    connectHandlers();
+
+    // Tag, Tools and Format wait for the first document.
+    for (const char *name : {"mnutag", "mnutools", "mnufx"})
+        action(QString::fromLatin1(name))->setVisible(false);
+}
+
+MainWindow::~MainWindow()
+{
+    // Closing is over; document windows must not prompt while Qt tears them down.
+    m_closing = true;
+    for (DocumentWindow *doc : openDocuments())
+        doc->discard();
+}
+
+void MainWindow::createMenus()
+{
+    for (int i = 0; i < kMenuTableSize; ++i) {
+        const MenuRow &row = kMenuTable[i];
+        const QString name = QString::fromLatin1(row.name);
+        QMenu *parentMenu = row.parent ? m_menus.value(QString::fromLatin1(row.parent)) : nullptr;
+        QAction *act = nullptr;
+        switch (row.kind) {
+        case MenuRow::Menu: {
+            QMenu *m = parentMenu ? parentMenu->addMenu(QString::fromUtf8(row.caption))
+                                  : menuBar()->addMenu(QString::fromUtf8(row.caption));
+            m->setObjectName(name);
+            m_menus.insert(name, m);
+            act = m->menuAction();
+            connect(m, &QMenu::aboutToShow, this, [this, name] { onMenuAboutToShow(name); });
+            break;
+        }
+        case MenuRow::Item:
+            act = parentMenu->addAction(QString::fromUtf8(row.caption));
+            if (row.shortcut)
+                act->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+            connect(act, &QAction::triggered, this, [this, name] {
+                if (const auto handler = m_handlers.value(name))
+                    handler();
+            });
+            break;
+        case MenuRow::Separator:
+            act = parentMenu->addSeparator();
+            break;
+        }
+        act->setObjectName(name);
+        act->setCheckable(row.flags & Checkable);
+        act->setVisible(!(row.flags & Hidden));
+        act->setEnabled(!(row.flags & Disabled));
+        m_actions.insert(name, act);
+    }
+}
+
+void MainWindow::createStatusBar()
+{
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("sstatus"));
+    m_status->setSizeGripEnabled(false);
+    setStatusBar(m_status);
+
+    m_info = makeLabel(QStringLiteral("info"), QString(), m_status);
+    m_info->setMinimumWidth(Twips::toPixels(4515) / 2);
+    m_info->setMouseTracking(true);
+    m_info->installEventFilter(this);
+    m_status->addWidget(m_info, 1);
+
+    m_date = makeLabel(QStringLiteral("Label1"), QString(), m_status);
+    m_date->setMouseTracking(true);
+    m_date->installEventFilter(this);
+    m_date->hide();
+    m_status->addPermanentWidget(m_date);
+
+    auto *counters = new QWidget(m_status);
+    counters->setObjectName(QStringLiteral("Panel3D1"));
+    auto *row = new QHBoxLayout(counters);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->addWidget(makeLabel(QStringLiteral("Label3"), QStringLiteral("Ln"), counters));
+    m_rwz = makeLabel(QStringLiteral("rwz"), QStringLiteral("0"), counters);
+    m_rwz->setMinimumWidth(48);
+    row->addWidget(m_rwz);
+    QLabel *pos = makeLabel(QStringLiteral("Label2"), QStringLiteral("Pos"), counters);
+    pos->hide();
+    QLabel *chrz = makeLabel(QStringLiteral("chrz"), QStringLiteral("0"), counters);
+    chrz->hide();
+    m_label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("0"), counters);
+    m_label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_label4->setMinimumWidth(72);
+    row->addWidget(m_label4);
+    row->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("bytes"), counters));
+    m_status->addPermanentWidget(counters);
+
+    m_clock = makeLabel(QStringLiteral("curtime(0)"), QString(), m_status);
+    m_clock->setMinimumWidth(Twips::toPixels(1035));
+    m_clock->setAlignment(Qt::AlignCenter);
+    m_clock->setMouseTracking(true);
+    m_clock->installEventFilter(this);
+    m_status->addPermanentWidget(m_clock);
+
+    m_status->hide();
+
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("Timer1"));
+    m_clockTimer->setInterval(999);
+    connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::updateClock);
+    m_clockTimer->start();
+}
+
+void MainWindow::connectHandlers()
+{
+    setMenuHandler(QStringLiteral("mnunew"), [this] { NewDocumentWindow(); });
+    setMenuHandler(QStringLiteral("mnuexit"), [this] { close(); });
+    setMenuHandler(QStringLiteral("mnustt"), [this] {
+        // The tick follows the panel, whatever the click did to it.
+        const bool show = m_status->isHidden();
+        m_status->setVisible(show);
+        action(QStringLiteral("mnustt"))->setChecked(show);
+    });
+    setMenuHandler(QStringLiteral("mnuwwr"), [this] {
+        // The click has already flipped the tick; the active document follows it now, the others
+        // when they are next activated.
+        if (DocumentWindow *doc = ActiveDocument())
+            doc->ApplyWrapMargin();
+    });
+    setMenuHandler(QStringLiteral("mnufmtbar"), [this] { ShowBasicToolbarView(); });
+    setMenuHandler(QStringLiteral("mnuxttb"), [this] { ShowExtendedToolbarView(); });
+    setMenuHandler(QStringLiteral("mnutbx"), [this] { ShowToolBoxView(); });
+    setMenuHandler(QStringLiteral("mnutolnun"), [this] { ShowNoToolsView(); });
+    setMenuHandler(QStringLiteral("mnuca"), [this] {
+        m_app.CloseCancelled = 0;
+        closeAllDocuments();
+    });
+    setMenuHandler(QStringLiteral("mnucasca"), [this] { m_mdi->cascadeSubWindows(); });
+    setMenuHandler(QStringLiteral("mnutileh"), [this] { m_mdi->tileSubWindows(); });
+}
+
+void MainWindow::setMenuHandler(const QString &name, std::function<void()> handler)
+{
+    m_handlers.insert(name, std::move(handler));
+}
+
+QAction *MainWindow::action(const QString &name) const
+{
+    return m_actions.value(name);
+}
+
+QMenu *MainWindow::menu(const QString &name) const
+{
+    return m_menus.value(name);
+}
+
+DocumentWindow *MainWindow::ActiveDocument() const
+{
+    // currentSubWindow() stays valid while the frame itself is not the active window.
+    if (auto *doc = qobject_cast<DocumentWindow *>(m_mdi->currentSubWindow()); doc && !doc->isClosed())
+        return doc;
+    const QList<DocumentWindow *> open = openDocuments();
+    return open.isEmpty() ? nullptr : open.constLast();
+}
+
+QList<DocumentWindow *> MainWindow::openDocuments() const
+{
+    QList<DocumentWindow *> open;
+    for (const QPointer<DocumentWindow> &doc : m_app.Documents)
+        if (doc && !doc->isClosed())
+            open.append(doc.data());
+    return open;
+}
+
+void MainWindow::setInfo(const QString &text)
+{
+    m_info->setText(text);
+}
+
+void MainWindow::updateClock()
+{
+    const QLocale locale;
+    // The long time format without its time zone, which has no place on a desk clock.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    m_clock->setText(locale.toString(QTime::currentTime(), format.trimmed()));
+    m_date->setText(locale.toString(QDate::currentDate(), QLocale::LongFormat));
+}
+
+void MainWindow::fitStatusBar()
+{
+    const double widthTwips = Twips::fromPixels(width());
+    m_date->setVisible(widthTwips >= 8690);
+    m_clock->setVisible(widthTwips > 8485);
+}
+
+void MainWindow::setToolView(const char *ticked)
+{
+    for (const char *name : kToolViewItems)
+        action(QString::fromLatin1(name))->setChecked(qstrcmp(name, ticked) == 0);
+}
+
+void MainWindow::ShowBasicToolbarView() { setToolView("mnufmtbar"); }
+void MainWindow::ShowExtendedToolbarView() { setToolView("mnuxttb"); }
+void MainWindow::ShowToolBoxView() { setToolView("mnutbx"); }
+void MainWindow::ShowNoToolsView() { setToolView("mnutolnun"); }
+
+DocumentWindow *MainWindow::NewDocumentWindow()
+{
+    auto *doc = new DocumentWindow(m_app, *this);
+    m_app.Documents.emplace_back(doc);
+    m_mdi->addSubWindow(doc);
+    doc->showMaximized();
+    m_mdi->setActiveSubWindow(doc);
+    doc->copyWindowFont();
+    for (const char *name : {"mnutag", "mnutools", "mnufx", "mnuview", "mnuedit"})
+        action(QString::fromLatin1(name))->setVisible(true);
+    doc->editor()->setFocus();
+    return doc;
+}
+
+bool MainWindow::closeAllDocuments()
+{
+    while (DocumentWindow *doc = ActiveDocument()) {
+        doc->close();
+        if (m_app.CloseCancelled == 1)
+            return false;
+        if (!doc->isClosed()) {
+            // The window refused to close without a cancel (its save failed): stop as for a cancel.
+            m_app.CloseCancelled = 1;
+            return false;
+        }
+    }
+    return true;
+}
+
+void MainWindow::setRecentSlot(int slot, const QString &path)
+{
+    QAction *item = action(QStringLiteral("mnuoldfile(%1)").arg(slot));
+    if (!item)
+        return;
+    item->setData(path);
+    if (path.isEmpty()) {
+        item->setText(QString());
+        item->setVisible(false);
+        return;
+    }
+    QString shown = path;
+    shown.replace(u'&', QStringLiteral("&&"));
+    item->setText(QStringLiteral("&%1 %2").arg(slot + 1).arg(shown));
+    item->setVisible(true);
+    action(QStringLiteral("ml"))->setVisible(true);
+}
+
+QString MainWindow::recentSlot(int slot) const
+{
+    const QAction *item = action(QStringLiteral("mnuoldfile(%1)").arg(slot));
+    return item ? item->data().toString() : QString();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_app.CloseCancelled = 0;
+    if (!closeAllDocuments()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    m_app.help().quit();
+    SaveSettingsAtExit(m_app, *this);
+    event->accept();
+    emit exitSequenceDone();
+    m_app.end();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    fitStatusBar();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == m_info)
+            setInfo(QStringLiteral("Information Box"));
+        else if (watched == m_date)
+            setInfo(QStringLiteral("Current Date (click to add to document)"));
+        else if (watched == m_clock)
+            setInfo(QStringLiteral("Current Time  (click to add to document)"));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::onMenuAboutToShow(const QString &menuName)
+{
+    Q_UNUSED(menuName);
+}
+
+void MainWindow::onSubWindowActivated()
+{
+    if (auto *doc = qobject_cast<DocumentWindow *>(m_mdi->activeSubWindow()))
+        doc->onActivate();
+}
+
+} // namespace tavro

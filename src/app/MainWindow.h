@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPlainTextEdit;
+class QStatusBar;
+class QTimer;
+
+namespace tavro {
+
+class Application;
+class DocumentWindow;
+
+/// The frame window `MDIForm1`: menus, the document area, the status bar and the window-font holder.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Application &app);
+    ~MainWindow() override;
+
+    Application &app() { return m_app; }
+
+    /// The menu item or menu with this object name (menus answer with their menu action).
+    QAction *action(const QString &name) const;
+    QMenu *menu(const QString &name) const;
+
+    QMdiArea *mdiArea() const { return m_mdi; }
+    /// The document the commands act on, or none.
+    DocumentWindow *ActiveDocument() const;
+    /// Every open document window, oldest first.
+    QList<DocumentWindow *> openDocuments() const;
+
+    /// The hidden control whose font is the window font.
+    QPlainTextEdit *fontHolder() const { return m_temptext; }
+
+    // Status bar
+    QStatusBar *statusPanel() const { return m_status; }
+    QLabel *infoLabel() const { return m_info; }
+    QLabel *lineLabel() const { return m_rwz; }
+    QLabel *byteLabel() const { return m_label4; }
+    QLabel *dateLabel() const { return m_date; }
+    QLabel *clockLabel() const { return m_clock; }
+    void setInfo(const QString &text);
+    /// Puts the current time and date into the clock and date labels.
+    void updateClock();
+    /// Shows or hides the date and the clock to fit the window's width.
+    void fitStatusBar();
+
+    /// The four tool views: each ticks its own Tool view item and unticks the others.
+    void ShowBasicToolbarView();
+    void ShowExtendedToolbarView();
+    void ShowToolBoxView();
+    void ShowNoToolsView();
+    /// The floating tool box window, while it exists.
+    QWidget *toolBoxWindow() const { return nullptr; }
+
+    /// Closes the active document again and again until none is left or a save prompt is
+    /// cancelled; false when it stopped on a cancel.
+    bool closeAllDocuments();
+
+    /// Makes a new empty document window, shows and activates it.
+    DocumentWindow *NewDocumentWindow();
+
+    /// Puts a path into slot i (0..3) of the recent-file list, or empties the slot.
+    void setRecentSlot(int slot, const QString &path);
+    QString recentSlot(int slot) const;
+
+    /// Handlers for menu items, by object name; items without one do nothing yet.
+    void setMenuHandler(const QString &name, std::function<void()> handler);
+
+signals:
+    /// The main window's close was allowed and the exit sequence ran.
+    void exitSequenceDone();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createMenus();
+    void createStatusBar();
+    void connectHandlers();
+    void setToolView(const char *ticked);
+    void onMenuAboutToShow(const QString &menuName);
+    void onSubWindowActivated();
+
+    Application &m_app;
+    QMdiArea *m_mdi = nullptr;
+    QPlainTextEdit *m_temptext = nullptr;
+    QStatusBar *m_status = nullptr;
+    QLabel *m_info = nullptr;
+    QLabel *m_date = nullptr;
+    QLabel *m_rwz = nullptr;
+    QLabel *m_label4 = nullptr;
+    QLabel *m_clock = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, std::function<void()>> m_handlers;
+    bool m_closing = false;
+};
+
+} // namespace tavro

@@ -1,0 +1,61 @@
+#include "Settings.h"
+
+#include "platform/ProfileFile.h"
+#include "platform/ProgramDirectory.h"
+
+#include <utility>
+
+namespace tavro {
+
+Settings::Settings()
+    : Settings(ProgramDirectory::settingsDirectory(), ProgramDirectory::programDirectory())
+{
+}
+
+Settings::Settings(QString settingsDirectory, QString programDirectory)
+    : m_settingsDir(std::move(settingsDirectory)), m_programDir(std::move(programDirectory))
+{
+}
+
+QString Settings::settingsFilePath() const { return m_settingsDir + QStringLiteral("/Tavro32.ini"); }
+QString Settings::customFilePath() const { return m_settingsDir + QStringLiteral("/Custom.dat"); }
+QString Settings::colorFilePath() const { return m_programDir + QStringLiteral("/COLOR.DAT"); }
+
+QString Settings::read(const QString &path, const QString &section, const QString &key)
+{
+    IniPath = path;
+    WorkText = ProfileFile::read(path, section, key);
+    return WorkText;
+}
+
+QString Settings::ReadSetting(const QString &section, const QString &key)
+{
+    return read(settingsFilePath(), section, key);
+}
+
+QString Settings::WriteSetting(const QString &section, const QString &key, const QString &value)
+{
+    return ProfileFile::write(settingsFilePath(), section, key, value) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString Settings::RemoveSetting(const QString &section, const QString &key)
+{
+    return ProfileFile::remove(settingsFilePath(), section, key) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString Settings::ReadCustomItem(const QString &section, const QString &key)
+{
+    return read(customFilePath(), section, key);
+}
+
+QString Settings::WriteCustomItem(const QString &section, const QString &key, const QString &value)
+{
+    return ProfileFile::write(customFilePath(), section, key, value) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString Settings::ReadColorItem(const QString &section, const QString &key)
+{
+    return read(colorFilePath(), section, key);
+}
+
+} // namespace tavro

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SettingsKeys.h"
+
+#include <QString>
+
+namespace tavro {
+
+/// Access to Tavro32.ini, Custom.dat and COLOR.DAT. Nothing is cached: every read goes to the
+/// file and every write goes through at once. Each read leaves its value in WorkText and the
+/// path of the file it read in IniPath, as callers expect.
+class Settings
+{
+public:
+    /// Directories default to the program's own (ProgramDirectory).
+    Settings();
+    Settings(QString settingsDirectory, QString programDirectory);
+
+    QString ReadSetting(const QString &section, const QString &key);
+    QString ReadSetting(SettingsKeys::Key k) { return ReadSetting(QString::fromUtf8(k.section), QString::fromUtf8(k.key)); }
+    /// "1" on success, "0" on failure.
+    QString WriteSetting(const QString &section, const QString &key, const QString &value);
+    QString WriteSetting(SettingsKeys::Key k, const QString &value)
+    {
+        return WriteSetting(QString::fromUtf8(k.section), QString::fromUtf8(k.key), value);
+    }
+    QString RemoveSetting(const QString &section, const QString &key);
+
+    QString ReadCustomItem(const QString &section, const QString &key);
+    QString WriteCustomItem(const QString &section, const QString &key, const QString &value);
+    QString ReadColorItem(const QString &section, const QString &key);
+
+    QString settingsFilePath() const;
+    QString customFilePath() const;
+    QString colorFilePath() const;
+
+    QString WorkText;
+    QString IniPath;
+
+private:
+    QString read(const QString &path, const QString &section, const QString &key);
+
+    QString m_settingsDir;
+    QString m_programDir;
+};
+
+} // namespace tavro

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace tavro {
+
+class Application;
+class DocumentWindow;
+class MainWindow;
+
+/// True for template files (".ttm", any letter case).
+bool isTemplatePath(const QString &path);
+
+/// Focuses the window that shows exactly this path, or opens the file in a new document window.
+/// Returns the window, or nullptr when the file could not be opened (the user was told).
+DocumentWindow *OpenDocumentFile(Application &app, MainWindow &main, const QString &path);
+
+/// Puts a path at the top of the recent-file list unless it is there already (in any letter case).
+void AddRecentFile(MainWindow &main, const QString &path);
+
+/// Writes the document's text to `path`; on failure tells the user and returns false.
+bool SaveDocument(Application &app, MainWindow &main, DocumentWindow &doc, const QString &path);
+
+/// Asks for a file name and saves there; false when cancelled or not written.
+bool SaveDocumentAs(Application &app, MainWindow &main, DocumentWindow &doc);
+
+} // namespace tavro

@@ -1,0 +1,195 @@
+#include "DocumentWindow.h"
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "documents/DocumentFiles.h"
+#include "platform/MessageBoxes.h"
+#include "platform/TextEditor.h"
+#include "platform/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+namespace tavro {
+
+namespace {
+struct BusyCursor
+{
+    explicit BusyCursor(QWidget *w) : widget(w) { widget->setCursor(Qt::WaitCursor); }
+    ~BusyCursor() { widget->unsetCursor(); }
+    QWidget *widget;
+};
+} // namespace
+
+DocumentWindow::DocumentWindow(Application &app, MainWindow &main)
+    : m_app(app), m_main(main)
+{
+    setObjectName(QStringLiteral("page"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kUntitled);
+
+    m_text = new TextEditor(this);
+    m_text->setTagCaseSource([&app] { return app.TagCase; });
+    setWidget(m_text);
+
+    m_bsaved = new QLabel(kNew, this);
+    m_bsaved->setObjectName(QStringLiteral("bsaved"));
+    m_bsaved->hide();
+
+    connect(m_text, &TextEditor::textEdited, this, [this] {
+        if (savedState() != kUnsaved)
+            setSavedState(kUnsaved);
+    });
+    connect(m_text, &QPlainTextEdit::selectionChanged, this, &DocumentWindow::onSelectionChanged);
+    connect(m_text, &QPlainTextEdit::cursorPositionChanged, this, &DocumentWindow::onSelectionChanged);
+    connect(m_text, &TextEditor::clicked, this, &DocumentWindow::ApplyWrapMargin);
+    connect(m_text, &TextEditor::mouseMoved, this, [this] {
+        if (m_main.infoLabel()->text() != u"  ")
+            m_main.setInfo(QStringLiteral("  "));
+    });
+    connect(m_text, &TextEditor::rightButtonPressed, this, [this](const QPoint &globalPos) {
+        const bool tag = m_text->selText().trimmed().startsWith(u'<');
+        m_main.action(QStringLiteral("pmln1"))->setVisible(tag);
+        m_main.action(QStringLiteral("pmhelp"))->setVisible(tag);
+        if (QMenu *popup = m_main.menu(QStringLiteral("pumnu")))
+            popup->popup(globalPos);
+    });
+}
+
+DocumentWindow::~DocumentWindow() = default;
+
+void DocumentWindow::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+QString DocumentWindow::savedState() const
+{
+    return m_bsaved->text();
+}
+
+void DocumentWindow::setSavedState(const QString &state)
+{
+    m_bsaved->setText(state);
+}
+
+void DocumentWindow::setFormat(const TextFormat &format)
+{
+    m_format = format;
+    if (m_main.ActiveDocument() == this)
+        updateCounters();
+}
+
+qint64 DocumentWindow::diskLength() const
+{
+    const qint64 chars = m_text->textLength();
+    return m_format.lineBreak.size() > 1 ? chars + m_text->lineBreakCount() : chars;
+}
+
+void DocumentWindow::ApplyWrapMargin()
+{
+    const bool wrap = m_main.action(QStringLiteral("mnuwwr"))->isChecked();
+    const double innerWidth = Twips::fromPixels(widget() ? widget()->width() : width());
+    if (wrap && innerWidth > 2500)
+        m_text->setRightMargin(static_cast<int>(innerWidth - 300));
+    else
+        m_text->setRightMargin(TextEditor::kNoWrap);
+}
+
+void DocumentWindow::copyWindowFont()
+{
+    const QFont holder = m_main.fontHolder()->font();
+    QFont f = m_text->font();
+    if (f.family() != holder.family())
+        f.setFamily(holder.family());
+    if (f.pointSizeF() != holder.pointSizeF())
+        f.setPointSizeF(holder.pointSizeF());
+    if (f.bold() != holder.bold())
+        f.setBold(holder.bold());
+    if (f.italic() != holder.italic())
+        f.setItalic(holder.italic());
+    if (f != m_text->font())
+        m_text->setFont(f);
+}
+
+void DocumentWindow::onActivate()
+{
+    if (m_closed)
+        return;
+    BusyCursor busy(m_text);
+    updateCounters();
+    copyWindowFont();
+    ApplyWrapMargin();
+}
+
+void DocumentWindow::updateCounters()
+{
+    m_main.byteLabel()->setText(QString::number(diskLength()));
+}
+
+void DocumentWindow::onSelectionChanged()
+{
+    if (m_main.ActiveDocument() != this)
+        return;
+    updateCounters();
+    if (m_text->selLength() > 0) {
+        m_main.lineLabel()->setText(QString());
+        return;
+    }
+    m_main.lineLabel()->setText(QString::number(m_text->lineFromChar(m_text->selStart()) + 1));
+}
+
+void DocumentWindow::resizeEvent(QResizeEvent *event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    ApplyWrapMargin();
+}
+
+void DocumentWindow::discard()
+{
+    m_discard = true;
+    close();
+}
+
+void DocumentWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    m_main.byteLabel()->setText(QStringLiteral("0"));
+    if (!m_discard && savedState() == kUnsaved) {
+        m_app.CloseCancelled = 0;
+        const auto answer = m_app.messages().ask(QStringLiteral("Save ") + caption() + QStringLiteral(" before closing?"),
+                                                 MessageBoxes::Buttons::YesNoCancel, MessageBoxes::Icon::Question,
+                                                 QStringLiteral("TAVRO"));
+        if (answer == MessageBoxes::Answer::Cancel) {
+            m_app.CloseCancelled = 1;
+            updateCounters();
+            event->ignore();
+            return;
+        }
+        if (answer == MessageBoxes::Answer::Yes) {
+            const bool written = caption() != kUntitled ? SaveDocument(m_app, m_main, *this, caption())
+                                                        : SaveDocumentAs(m_app, m_main, *this);
+            if (!written) {
+                // Nothing was written (the save failed or Save As was cancelled): keep the window
+                // and its text rather than lose the changes.
+                updateCounters();
+                event->ignore();
+                return;
+            }
+        }
+    }
+    if (QAction *undo = m_main.action(QStringLiteral("mnuundel")))
+        undo->setEnabled(false);
+    m_closed = true;
+    event->accept();
+    QMdiSubWindow::closeEvent(event);
+}
+
+} // namespace tavro

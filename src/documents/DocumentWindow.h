@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/TextFile.h"
+
+#include <QMdiSubWindow>
+
+class QLabel;
+
+namespace tavro {
+
+class Application;
+class MainWindow;
+class TextEditor;
+
+/// A document window `page`: one document's text in `text1`, its saved state in `bsaved`,
+/// and the status-bar upkeep while it is the active document.
+class DocumentWindow : public QMdiSubWindow
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kUntitled = QStringLiteral("Untitled");
+    // Saved states
+    static inline const QString kNew = QStringLiteral("Label1");
+    static inline const QString kUnsaved = QStringLiteral("NO");
+    static inline const QString kSaved = QStringLiteral("YES");
+
+    DocumentWindow(Application &app, MainWindow &main);
+    ~DocumentWindow() override;
+
+    TextEditor *editor() const { return m_text; }
+
+    /// The file path, or "Untitled".
+    QString caption() const { return windowTitle(); }
+    void setCaption(const QString &caption);
+
+    QString savedState() const;
+    void setSavedState(const QString &state);
+
+    /// How the text is kept on disk (encoding, line breaks).
+    const TextFormat &format() const { return m_format; }
+    void setFormat(const TextFormat &format);
+
+    /// The size the text will have on disk in its line-break style, without copying the text.
+    qint64 diskLength() const;
+
+    /// Sets the right margin of the text from the Word Wrap tick and the window's width.
+    void ApplyWrapMargin();
+    /// Copies the window font from the main window's font holder.
+    void copyWindowFont();
+
+    /// Runs when the window becomes the active document.
+    void onActivate();
+
+    /// True once the window has closed; its slot in the document list stays.
+    bool isClosed() const { return m_closed; }
+    /// Closes without asking, whatever the saved state (used when the program is torn down).
+    void discard();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateCounters();
+    void onSelectionChanged();
+
+    Application &m_app;
+    MainWindow &m_main;
+    TextEditor *m_text = nullptr;
+    QLabel *m_bsaved = nullptr;
+    TextFormat m_format;
+    bool m_closed = false;
+    bool m_discard = false;
+};
+
+} // namespace tavro

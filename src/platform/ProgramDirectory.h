@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace tavro {
+
+/// Where the program's own files live.
+namespace ProgramDirectory {
+
+/// The directory of the executable, or $TAVRO32_HOME when it is set. Help files and COLOR.DAT are read here.
+QString programDirectory();
+
+/// Where Tavro32.ini and Custom.dat are kept: the program directory when it can be written to,
+/// otherwise $XDG_CONFIG_HOME/tavro32 (~/.config/tavro32).
+QString settingsDirectory();
+
+} // namespace ProgramDirectory
+} // namespace tavro

@@ -1,0 +1,188 @@
+#include "TextEditor.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace tavro {
+
+namespace {
+// QTextDocument keeps paragraph separators (U+2029) between blocks.
+QString fromDocumentText(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+} // namespace
+
+TextEditor::TextEditor(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("text1"));
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed > 0 || added > 0)
+            emit textEdited();
+    });
+}
+
+QString TextEditor::text() const
+{
+    return fromDocumentText(document()->toRawText());
+}
+
+void TextEditor::setText(const QString &text)
+{
+    setPlainText(text);
+}
+
+int TextEditor::textLength() const
+{
+    return document()->characterCount() - 1;
+}
+
+int TextEditor::lineBreakCount() const
+{
+    return document()->blockCount() - 1;
+}
+
+int TextEditor::selStart() const
+{
+    return textCursor().selectionStart();
+}
+
+int TextEditor::selLength() const
+{
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+QString TextEditor::selText() const
+{
+    return fromDocumentText(textCursor().selectedText());
+}
+
+void TextEditor::setSelStart(int position)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(qBound(0, position, textLength()));
+    setTextCursor(c);
+}
+
+void TextEditor::setSelLength(int length)
+{
+    select(selStart(), length);
+}
+
+void TextEditor::select(int start, int length)
+{
+    const int n = textLength();
+    start = qBound(0, start, n);
+    const int end = qBound(start, start + qMax(0, length), n);
+    QTextCursor c = textCursor();
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void TextEditor::replaceSelection(const QString &text)
+{
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    c.insertText(text);
+    c.endEditBlock();
+    setTextCursor(c);
+}
+
+int TextEditor::find(const QString &what, int start, int end, int flags)
+{
+    if (what.isEmpty())
+        return -1;
+    QTextDocument::FindFlags qflags;
+    if (flags & MatchCase)
+        qflags |= QTextDocument::FindCaseSensitively;
+    if (flags & WholeWord)
+        qflags |= QTextDocument::FindWholeWords;
+    QTextCursor from(document());
+    from.setPosition(qBound(0, start, textLength()));
+    const QTextCursor hit = document()->find(what, from, qflags);
+    if (hit.isNull())
+        return -1;
+    if (end >= 0 && hit.selectionEnd() > end)
+        return -1;
+    setTextCursor(hit);
+    return hit.selectionStart();
+}
+
+int TextEditor::lineFromChar(int position) const
+{
+    const QTextBlock block = document()->findBlock(qBound(0, position, textLength()));
+    return block.isValid() ? block.blockNumber() : document()->blockCount() - 1;
+}
+
+void TextEditor::setRightMargin(int twips)
+{
+    m_rightMargin = twips;
+    setLineWrapMode(twips >= kNoWrap / 100 ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
+void TextEditor::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter) {
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::ShiftModifier) {
+            // Shift+Enter writes a line-break tag instead of a line break.
+            const bool lower = m_tagCase && m_tagCase() == 1;
+            replaceSelection(lower ? QStringLiteral("<br>") : QStringLiteral("<BR>"));
+            ensureCursorVisible();
+            event->accept();
+            return;
+        }
+        if (!(mods & Qt::AltModifier)) {
+            // Every other Enter is a plain line break (Qt would make Shift/Ctrl variants something else).
+            replaceSelection(QStringLiteral("\n"));
+            ensureCursorVisible();
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextEditor::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        emit rightButtonPressed(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void TextEditor::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+}
+
+void TextEditor::mouseMoveEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseMoveEvent(event);
+    emit mouseMoved();
+}
+
+void TextEditor::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The right-button press opens the document's own popup; the keyboard menu key does too.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        emit rightButtonPressed(event->globalPos());
+    event->accept();
+}
+
+} // namespace tavro

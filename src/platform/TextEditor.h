@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace tavro {
+
+/// The document text control: a plain-text editor addressed by character positions, where a
+/// line break inside the text is one character, "\n".
+class TextEditor : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    enum FindFlag { MatchCase = 4, WholeWord = 2 };
+    static constexpr int kNoWrap = 99999999;
+
+    explicit TextEditor(QWidget *parent = nullptr);
+
+    /// The whole text, exactly (no-break spaces and other characters as they are).
+    QString text() const;
+    void setText(const QString &text);
+    /// Number of characters in the text.
+    int textLength() const;
+    /// Number of line breaks in the text.
+    int lineBreakCount() const;
+
+    int selStart() const;
+    int selLength() const;
+    QString selText() const;
+    void setSelStart(int position);  // collapses the selection there
+    void setSelLength(int length);   // from the current start
+    void select(int start, int length);
+    /// Replaces the selection (or inserts at the caret) as one undo step; the caret ends after it.
+    void replaceSelection(const QString &text);
+
+    /// Position of the first match of `what` in [start, end) (end < 0: to the end), or -1. Selects it.
+    int find(const QString &what, int start = 0, int end = -1, int flags = 0);
+
+    /// 0-based line holding the character at `position`.
+    int lineFromChar(int position) const;
+
+    /// Right margin in twips; at or beyond kNoWrap the text does not wrap.
+    void setRightMargin(int twips);
+    int rightMargin() const { return m_rightMargin; }
+
+    /// The tag case used by Shift+Enter: 1 = lower case.
+    void setTagCaseSource(std::function<int()> tagCase) { m_tagCase = std::move(tagCase); }
+
+signals:
+    /// The text itself changed (not merely its formatting).
+    void textEdited();
+    void rightButtonPressed(const QPoint &globalPos);
+    void clicked();
+    void mouseMoved();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    int m_rightMargin = kNoWrap;
+    std::function<int()> m_tagCase;
+};
+
+} // namespace tavro

@@ -1,0 +1,140 @@
+#include "TextFile.h"
+
+#include "TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tavro::TextFile {
+
+namespace {
+
+/// Turns every CR LF, CR and LF into "\n" and tells which style was used most.
+QString normalizeLineBreaks(const QString &in, TextFormat &format)
+{
+    qsizetype crlf = 0, lf = 0, cr = 0;
+    QString out;
+    out.reserve(in.size());
+    const qsizetype n = in.size();
+    const QChar *s = in.constData();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] == u'\r') {
+            out.append(s + runStart, i - runStart);
+            out.append(u'\n');
+            if (i + 1 < n && s[i + 1] == u'\n') {
+                ++crlf;
+                ++i;
+            } else {
+                ++cr;
+            }
+            runStart = i + 1;
+        } else if (s[i] == u'\n') {
+            ++lf;
+        }
+    }
+    if (crlf == 0 && cr == 0)
+        out = in; // nothing to change: share the data
+    else
+        out.append(s + runStart, n - runStart);
+
+    format.mixedLineBreaks = (crlf > 0) + (lf > 0) + (cr > 0) > 1;
+    if (crlf >= lf && crlf >= cr && crlf > 0)
+        format.lineBreak = QStringLiteral("\r\n");
+    else if (cr > lf)
+        format.lineBreak = QStringLiteral("\r");
+    else
+        format.lineBreak = QStringLiteral("\n");
+    return out;
+}
+
+} // namespace
+
+Loaded decode(const QByteArray &bytes)
+{
+    Loaded result;
+    if (bytes.contains('\0')) {
+        result.format.encoding = TextFormat::Encoding::Binary;
+        QString raw = QString::fromLatin1(bytes);
+        raw.replace(QChar(0), QChar(kNulStandIn));
+        result.text = normalizeLineBreaks(raw, result.format);
+        return result;
+    }
+    bool utf8 = true;
+    bool bom = false;
+    const QString decoded = TextCodec::decodeUtf8Or1252(bytes, &utf8, &bom);
+    result.format.encoding = utf8 ? TextFormat::Encoding::Utf8 : TextFormat::Encoding::Windows1252;
+    result.format.bom = bom;
+    result.text = normalizeLineBreaks(decoded, result.format);
+    return result;
+}
+
+QByteArray encode(const QString &text, const TextFormat &format)
+{
+    QString withBreaks = text;
+    if (format.lineBreak != u"\n")
+        withBreaks.replace(u'\n', format.lineBreak);
+    switch (format.encoding) {
+    case TextFormat::Encoding::Binary:
+        withBreaks.replace(QChar(kNulStandIn), QChar(0));
+        return withBreaks.toLatin1();
+    case TextFormat::Encoding::Windows1252:
+        return TextCodec::toWindows1252(withBreaks);
+    case TextFormat::Encoding::Utf8:
+        break;
+    }
+    QByteArray bytes = withBreaks.toUtf8();
+    if (format.bom)
+        bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
+}
+
+std::optional<Loaded> load(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir()) {
+        if (error)
+            *error = QStringLiteral("%1 is a folder.").arg(path);
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    return decode(bytes);
+}
+
+bool save(const QString &path, const QString &text, const TextFormat &format, QString *error)
+{
+    QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = encode(text, format);
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tavro::TextFile

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace tavro {
+
+/// How a document's text is kept on disk, so that saving writes it back the same way.
+struct TextFormat
+{
+    enum class Encoding { Utf8, Windows1252, Binary };
+    Encoding encoding = Encoding::Utf8;
+    bool bom = false;
+    QString lineBreak = QStringLiteral("\n");  // "\r\n", "\n" or "\r"
+    bool mixedLineBreaks = false;              // the file used more than one style
+
+    bool operator==(const TextFormat &) const = default;
+};
+
+/// Loading and saving document files. Inside the program every line break is "\n".
+/// A file with a NUL byte is binary: each byte becomes one character, NUL shown as U+2400.
+namespace TextFile {
+
+inline constexpr char16_t kNulStandIn = 0x2400;
+
+struct Loaded
+{
+    QString text;
+    TextFormat format;
+};
+
+Loaded decode(const QByteArray &bytes);
+QByteArray encode(const QString &text, const TextFormat &format);
+
+/// Reads the whole file; nullopt with `error` set when it cannot be read.
+std::optional<Loaded> load(const QString &path, QString *error = nullptr);
+
+/// Writes atomically: the old file stays as it was on any failure. Keeps the file's permissions
+/// and writes through a symbolic link to its target.
+bool save(const QString &path, const QString &text, const TextFormat &format, QString *error = nullptr);
+
+} // namespace TextFile
+} // namespace tavro

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ScriptedCommonDialogs.h"
+#include "ScriptedMessageBoxes.h"
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace tavro {
+class DocumentWindow;
+class TextEditor;
+}
+
+namespace tavro::test {
+
+/// A fresh application for each test: a temporary program directory (TAVRO32_HOME), scripted
+/// message boxes and common dialogs, and an end of program that is only recorded.
+class AppFixture : public ::testing::Test
+{
+protected:
+    using Setting = std::tuple<QString, QString, QString>;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    QString home() const { return m_home->path(); }
+    QString settingsFile() const { return home() + QStringLiteral("/Tavro32.ini"); }
+    QByteArray settingsBytes() const;
+    /// A value as the program reads it ("unknown" when absent).
+    QString setting(const QString &section, const QString &key) const;
+    void writeSettings(const std::vector<Setting> &settings);
+    /// Accepts this version's disclaimer, so start-up goes straight on.
+    void acceptDisclaimer();
+    /// A stored placement (with the splash switched off), so start-up takes the normal path.
+    void storePlacement(const std::vector<Setting> &more = {});
+
+    /// Runs the program's entry with this command-line argument.
+    void start(const QString &commandLine = {});
+
+    MainWindow &main() { return *app->mainWindow(); }
+    QAction *action(const QString &name);
+    DocumentWindow *activeDocument();
+    TextEditor *activeEditor();
+    /// The visible top-level window with this object name (nullptr when none).
+    QWidget *topLevel(const QString &name) const;
+    void type(QWidget *target, const QString &text);
+
+    /// Lets queued events run (deleteLater, queued signals).
+    static void settle();
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<Application> app;
+    ScriptedMessageBoxes *messages = nullptr;
+    ScriptedCommonDialogs *dialogs = nullptr;
+    int endCalls = 0;
+
+private:
+    QString m_savedCwd;
+};
+
+} // namespace tavro::test

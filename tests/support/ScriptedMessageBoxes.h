@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/MessageBoxes.h"
+
+#include <deque>
+#include <vector>
+
+namespace tavro::test {
+
+/// Answers message boxes from a queue and records every one that was shown.
+/// A message box nobody scripted fails the test (and is answered Cancel).
+class ScriptedMessageBoxes : public MessageBoxes
+{
+public:
+    struct Shown
+    {
+        QString text;
+        Buttons buttons;
+        Icon icon;
+        QString title;
+    };
+
+    void expect(Answer answer) { m_answers.push_back(answer); }
+    Answer ask(const QString &text, Buttons buttons, Icon icon, const QString &title = {}) override;
+    void beep() override { ++beeps; }
+
+    std::vector<Shown> shown;
+    int beeps = 0;
+    std::size_t pending() const { return m_answers.size(); }
+
+private:
+    std::deque<Answer> m_answers;
+};
+
+} // namespace tavro::test
