@@ -14,13 +14,15 @@
 namespace tavro {
 
 DisclaimerWindow::DisclaimerWindow(Application &app, QWidget *owner)
-    : QWidget(owner ? owner : app.mainWindow(),
+    : QWidget(owner,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_app(app)
 {
     setObjectName(QStringLiteral("agreement"));
     setWindowTitle(QStringLiteral("welcome"));
     setAttribute(Qt::WA_DeleteOnClose);
+    if (MainWindow *main = app.mainWindow(); main && !owner)
+        main->adoptWindow(this);
 
     auto *layout = new QVBoxLayout(this);
 

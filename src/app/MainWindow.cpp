@@ -72,6 +72,8 @@ MainWindow::~MainWindow()
     m_closing = true;
     for (DocumentWindow *doc : openDocuments())
         doc->discard();
+    for (const QPointer<QWidget> &window : std::as_const(m_adopted))
+        delete window.data();
 }
 
 void MainWindow::createMenus()
@@ -120,7 +122,6 @@ void MainWindow::createStatusBar()
     setStatusBar(m_status);
 
     m_info = makeLabel(QStringLiteral("info"), QString(), m_status);
-    m_info->setMinimumWidth(Twips::toPixels(4515) / 2);
     m_info->setMouseTracking(true);
     m_info->installEventFilter(this);
     m_status->addWidget(m_info, 1);
@@ -335,7 +336,27 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    rememberPlacement();
     fitStatusBar();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    rememberPlacement();
+}
+
+void MainWindow::rememberPlacement()
+{
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        m_normalPlacement = QRect(pos(), size());
+}
+
+QRect MainWindow::normalPlacement() const
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return m_normalPlacement.isValid() ? m_normalPlacement : QRect(pos(), size());
+    return QRect(pos(), size());
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 class QLabel;
 class QMdiArea;
@@ -71,6 +72,13 @@ public:
     void setRecentSlot(int slot, const QString &path);
     QString recentSlot(int slot) const;
 
+    /// A top-level window without a parent that must not outlive the main window.
+    void adoptWindow(QWidget *window) { m_adopted.append(window); }
+
+    /// The rectangle the window has when it is neither maximized nor minimized: the frame's
+    /// position and the size of the inside.
+    QRect normalPlacement() const;
+
     /// Handlers for menu items, by object name; items without one do nothing yet.
     void setMenuHandler(const QString &name, std::function<void()> handler);
 
@@ -81,6 +89,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -105,6 +114,10 @@ private:
     QHash<QString, QMenu *> m_menus;
     QHash<QString, std::function<void()>> m_handlers;
     bool m_closing = false;
+    QList<QPointer<QWidget>> m_adopted;
+    QRect m_normalPlacement;
+
+    void rememberPlacement();
 };
 
 } // namespace tavro

@@ -31,9 +31,11 @@ QPixmap splashPicture(const QSize &size, qreal ratio)
 } // namespace
 
 SplashWindow::SplashWindow(Application &app, MainWindow &main)
-    : QWidget(&main, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_app(app), m_main(main)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_app(app), m_main(main)
 {
     setObjectName(QStringLiteral("raknid"));
+    // No parent: the main window is disabled while the splash is up, and a child would be too.
+    main.adoptWindow(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips::toPixels(4755), Twips::toPixels(3915));
     setAutoFillBackground(true);

@@ -40,6 +40,14 @@ QRect onSomeScreen(QRect rect)
     return rect;
 }
 
+/// Top and Left place the window's frame; Width and Height are its inside.
+void placeWindow(QWidget &window, const QRect &rect)
+{
+    const QRect r = onSomeScreen(rect);
+    window.move(r.topLeft());
+    window.resize(r.size());
+}
+
 /// The splash while start-up runs; it is made by the first step that needs it.
 struct Progress
 {
@@ -86,7 +94,7 @@ void restoreRecentFiles(Settings &s, MainWindow &main)
 
 void defaultPlacement(Application &app, MainWindow &main)
 {
-    main.setGeometry(onSomeScreen(QRect(0, 0, Twips::toPixels(9655), Twips::toPixels(6200))));
+    placeWindow(main, QRect(0, 0, Twips::toPixels(9655), Twips::toPixels(6200)));
     main.show();
     main.ShowBasicToolbarView();
     main.statusPanel()->show();
@@ -112,7 +120,7 @@ bool restoreStoredChoices(Application &app, MainWindow &main, Progress &progress
     if (height < 100)
         return false;
     const double width = numericValue(s.ReadSetting(K::WindowWidth));
-    main.setGeometry(onSomeScreen(QRect(left, top, qMax(1, Twips::toPixels(width)), qMax(1, Twips::toPixels(height)))));
+    placeWindow(main, QRect(left, top, qMax(1, Twips::toPixels(width)), qMax(1, Twips::toPixels(height))));
     if (maximize)
         main.showMaximized();
     else
@@ -228,7 +236,7 @@ void SaveSettingsAtExit(Application &app, MainWindow &main)
     const bool maximized = main.isMaximized();
     s.WriteSetting(K::WindowState, maximized ? QStringLiteral("Maximized") : QStringLiteral("Normal"));
 
-    const QRect r = maximized || main.isMinimized() ? main.normalGeometry() : main.geometry();
+    const QRect r = main.normalPlacement();
     s.WriteSetting(K::WindowTop, NumberText::withSignPlace(Twips::fromPixels(r.top())));
     s.WriteSetting(K::WindowLeft, NumberText::withSignPlace(Twips::fromPixels(r.left())));
     s.WriteSetting(K::WindowHeight, NumberText::withSignPlace(Twips::fromPixels(r.height())));

@@ -1,0 +1,30 @@
+#include "app/CommandLine.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using tavro::CommandLine;
+
+TEST(CommandLineTest, Parsing)
+{
+    const auto parse = [](QStringList args) { return CommandLine::parse(QStringList{"tavro32"} + args, "version 2.53"); };
+
+    EXPECT_EQ(parse({}).action, CommandLine::Action::Run);
+    EXPECT_TRUE(parse({}).file.isEmpty());
+    EXPECT_EQ(parse({"/a/b.html"}).file, "/a/b.html");
+    EXPECT_EQ(parse({"\"/a/b c.html\""}).file, "/a/b c.html");
+    EXPECT_EQ(parse({"rel.html"}).file, QDir::current().absoluteFilePath("rel.html"));
+    EXPECT_EQ(parse({"--", "-x"}).file, QDir::current().absoluteFilePath("-x"));
+
+    const CommandLine version = parse({"--version"});
+    EXPECT_EQ(version.action, CommandLine::Action::Print);
+    EXPECT_EQ(version.output, "tavro32 version 2.53\n");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(parse({"-h"}).output.startsWith("Usage: tavro32"));
+
+    for (const QStringList &bad : {QStringList{"-x"}, QStringList{"a.html", "b.html"}}) {
+        const CommandLine c = parse(bad);
+        EXPECT_EQ(c.action, CommandLine::Action::Print);
+        EXPECT_EQ(c.exitCode, 2);
+    }
+}
