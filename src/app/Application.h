@@ -54,8 +54,11 @@ public:
     std::vector<QPointer<DocumentWindow>> Documents;
     int DocumentCount() const { return static_cast<int>(Documents.size()); }
 
-    /// Shows the Helpful Hints; empty until the hints dialog exists.
-    std::function<void()> showHints;
+    // Commands of parts still to come; empty until they exist.
+    std::function<void()> showHints;          // the Helpful Hints dialog
+    std::function<void()> showFileBrowser;    // the file browser
+    std::function<void()> refreshBrowserMenu; // the browser choices of Edit, Preferences
+    std::function<void()> showDocumentColors; // the document colours dialog, after a new skeleton
 
     /// Ends the program (the event loop); tests replace it to observe the end.
     std::function<void()> endProgram;

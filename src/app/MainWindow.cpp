@@ -3,12 +3,21 @@
 #include "app/Application.h"
 #include "app/MenuTable.h"
 #include "app/StartUp.h"
+#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
+#include "documents/NewDocument.h"
+#include "platform/CommonDialogs.h"
+#include "tags/Insertion.h"
 #include "platform/HelpEngine.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QDate>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -49,6 +58,7 @@ MainWindow::MainWindow(Application &app)
     m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+    m_mdi->viewport()->installEventFilter(this);
 
     m_temptext = new QPlainTextEdit(this);
     m_temptext->setObjectName(QStringLiteral("temptext"));
@@ -95,8 +105,12 @@ void MainWindow::createMenus()
         }
         case MenuRow::Item:
             act = parentMenu->addAction(QString::fromUtf8(row.caption));
-            if (row.shortcut)
-                act->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+            if (row.shortcut) {
+                QList<QKeySequence> keys;
+                for (const QString &k : QString::fromLatin1(row.shortcut).split(u'|'))
+                    keys << QKeySequence(k);
+                act->setShortcuts(keys);
+            }
             connect(act, &QAction::triggered, this, [this, name] {
                 if (const auto handler = m_handlers.value(name))
                     handler();
@@ -169,7 +183,7 @@ void MainWindow::createStatusBar()
 
 void MainWindow::connectHandlers()
 {
-    setMenuHandler(QStringLiteral("mnunew"), [this] { NewDocumentWindow(); });
+    setMenuHandler(QStringLiteral("mnunew"), [this] { NewDocumentCommand(m_app, *this); });
     setMenuHandler(QStringLiteral("mnuexit"), [this] { close(); });
     setMenuHandler(QStringLiteral("mnustt"), [this] {
         // The tick follows the panel, whatever the click did to it.
@@ -177,12 +191,21 @@ void MainWindow::connectHandlers()
         m_status->setVisible(show);
         action(QStringLiteral("mnustt"))->setChecked(show);
     });
-    setMenuHandler(QStringLiteral("mnuwwr"), [this] {
-        // The click has already flipped the tick; the active document follows it now, the others
-        // when they are next activated.
-        if (DocumentWindow *doc = ActiveDocument())
-            doc->ApplyWrapMargin();
-    });
+    setMenuHandler(QStringLiteral("mnuwwr"), [this] { toggleWordWrap(); });
+    setMenuHandler(QStringLiteral("mnufnt"), [this] { chooseWindowFont(); });
+    for (const char *name : {"mnuundel", "mnuredo", "mnucut", "mnucopy", "mnupaste", "mnudelete", "mnusa", "pucut",
+                             "pucopy", "pupaste", "pudelete", "puundo", "puredo"}) {
+        const QString n = QString::fromLatin1(name);
+        setMenuHandler(n, [this, n] { editCommand(n); });
+    }
+    setMenuHandler(QStringLiteral("mnuopen"), [this] { OpenCommand(m_app, *this); });
+    setMenuHandler(QStringLiteral("mnusave"), [this] { SaveCommand(m_app, *this); });
+    setMenuHandler(QStringLiteral("mnusaveas"), [this] { SaveAsCommand(m_app, *this); });
+    setMenuHandler(QStringLiteral("mnuclos"), [this] { CloseCommand(*this); });
+    setMenuHandler(QStringLiteral("mnurevert"), [this] { RevertCommand(m_app, *this); });
+    setMenuHandler(QStringLiteral("mnuisf"), [this] { InsertFileCommand(m_app, *this); });
+    for (int i = 0; i < 4; ++i)
+        setMenuHandler(QStringLiteral("mnuoldfile(%1)").arg(i), [this, i] { RecentFileCommand(m_app, *this, i); });
     setMenuHandler(QStringLiteral("mnufmtbar"), [this] { ShowBasicToolbarView(); });
     setMenuHandler(QStringLiteral("mnuxttb"), [this] { ShowExtendedToolbarView(); });
     setMenuHandler(QStringLiteral("mnutbx"), [this] { ShowToolBoxView(); });
@@ -361,6 +384,14 @@ QRect MainWindow::normalPlacement() const
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_date)
+        InsertText(m_app, m_date->text());
+    else if (event->type() == QEvent::MouseButtonRelease && watched == m_clock)
+        InsertText(m_app, m_clock->text());
+    else if (event->type() == QEvent::MouseButtonDblClick && watched == m_mdi->viewport()) {
+        if (m_app.showFileBrowser)
+            m_app.showFileBrowser();
+    }
     if (event->type() == QEvent::MouseMove) {
         if (watched == m_info)
             setInfo(QStringLiteral("Information Box"));
@@ -374,11 +405,158 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::onMenuAboutToShow(const QString &menuName)
 {
-    Q_UNUSED(menuName);
+    if (menuName == u"mnufile" || menuName == u"mnuedit" || menuName == u"mnuview")
+        updateMenus();
+    if (menuName == u"mnuedit" && m_app.refreshBrowserMenu)
+        m_app.refreshBrowserMenu();
+    if (menuName == u"mnuview")
+        fillWindowList();
+    if (menuName == u"pumnu")
+        updatePopup();
+}
+
+void MainWindow::updateMenus()
+{
+    DocumentWindow *doc = ActiveDocument();
+    const bool open = doc != nullptr;
+    for (const char *name : {"mnuprevvv", "mnuisf", "mnusave", "mnusaveas", "mnuclos", "mnuprint", "mnuundel",
+                             "mnuredo", "mnusa", "mnucut", "mnucopy", "mnupaste", "mnudelete", "mnucasca", "mnuca",
+                             "mnutileh"})
+        action(QString::fromLatin1(name))->setEnabled(open);
+    action(QStringLiteral("mnurevert"))
+        ->setEnabled(open && doc->caption() != DocumentWindow::kUntitled && doc->savedState() == DocumentWindow::kUnsaved);
+}
+
+void MainWindow::updatePopup()
+{
+    DocumentWindow *doc = ActiveDocument();
+    const bool selection = doc && doc->editor()->selLength() > 0;
+    for (const char *name : {"pucut", "pucopy", "pudelete"})
+        action(QString::fromLatin1(name))->setEnabled(selection);
+    action(QStringLiteral("pupaste"))->setEnabled(true);
+    action(QStringLiteral("puundo"))->setEnabled(doc && doc->editor()->document()->isUndoAvailable());
+    action(QStringLiteral("puredo"))->setEnabled(doc && doc->editor()->document()->isRedoAvailable());
+}
+
+void MainWindow::fillWindowList()
+{
+    QMenu *windowMenu = menu(QStringLiteral("mnuview"));
+    for (QAction *a : std::as_const(m_windowList)) {
+        windowMenu->removeAction(a);
+        delete a;
+    }
+    m_windowList.clear();
+    const QList<DocumentWindow *> docs = openDocuments();
+    if (docs.isEmpty())
+        return;
+    m_windowList << windowMenu->addSeparator();
+    DocumentWindow *active = ActiveDocument();
+    int n = 0;
+    for (DocumentWindow *doc : docs) {
+        QString caption = doc->caption();
+        caption.replace(u'&', QStringLiteral("&&"));
+        QAction *a = windowMenu->addAction(n < 9 ? QStringLiteral("&%1 %2").arg(++n).arg(caption)
+                                                 : QStringLiteral("%1 %2").arg(++n).arg(caption));
+        a->setCheckable(true);
+        a->setChecked(doc == active);
+        QPointer<DocumentWindow> target = doc;
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target && !target->isClosed())
+                m_mdi->setActiveSubWindow(target);
+        });
+        m_windowList << a;
+    }
+}
+
+void MainWindow::editCommand(const QString &name)
+{
+    DocumentWindow *doc = ActiveDocument();
+    if (!doc)
+        return;
+    TextEditor *ed = doc->editor();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (name == u"mnuundel" || name == u"puundo") {
+        ed->undo();
+    } else if (name == u"mnuredo" || name == u"puredo") {
+        ed->redo();
+    } else if (name == u"mnucut") {
+        clipboard->clear();
+        clipboard->setText(ed->selText());
+        ed->replaceSelection(QString());
+    } else if (name == u"mnucopy") {
+        if (ed->selLength() == 0)
+            return;
+        clipboard->clear();
+        clipboard->setText(ed->selText());
+        ed->setFocus();
+    } else if (name == u"pucut") {
+        clipboard->setText(ed->selText());
+        ed->replaceSelection(QString());
+        ed->setFocus();
+    } else if (name == u"pucopy") {
+        clipboard->setText(ed->selText());
+        ed->setFocus();
+    } else if (name == u"mnupaste" || name == u"pupaste") {
+        ed->replaceSelection(TextEditor::withEditorLineBreaks(clipboard->text()));
+        ed->setFocus();
+    } else if (name == u"mnudelete" || name == u"pudelete") {
+        ed->replaceSelection(QString());
+        if (name == u"mnudelete")
+            ed->setFocus();
+    } else if (name == u"mnusa") {
+        ed->select(0, ed->textLength());
+    }
+}
+
+void MainWindow::chooseWindowFont()
+{
+    const auto chosen = m_app.dialogs().chooseFont(m_temptext->font());
+    if (!chosen)
+        return;
+    QFont font = m_temptext->font();
+    font.setFamily(chosen->family());
+    font.setPointSizeF(chosen->pointSizeF() > 0 ? chosen->pointSizeF() : font.pointSizeF());
+    font.setBold(chosen->bold());
+    font.setItalic(chosen->italic());
+    m_temptext->setFont(font);
+    if (DocumentWindow *doc = ActiveDocument()) {
+        doc->editor()->select(0, doc->editor()->textLength());
+        doc->copyWindowFont();
+    }
+}
+
+void MainWindow::toggleWordWrap()
+{
+    // The click has already flipped the tick: act on its new state. Other documents follow the
+    // tick when they are next resized or activated.
+    DocumentWindow *doc = ActiveDocument();
+    if (!doc)
+        return;
+    if (action(QStringLiteral("mnuwwr"))->isChecked())
+        doc->editor()->setRightMargin(static_cast<int>(Twips::fromPixels(m_mdi->width()) - 200));
+    else
+        doc->editor()->setRightMargin(999999);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            OpenDocumentFile(m_app, *this, url.toLocalFile());
+    }
+    event->acceptProposedAction();
 }
 
 void MainWindow::onSubWindowActivated()
 {
+    updateMenus();
     if (auto *doc = qobject_cast<DocumentWindow *>(m_mdi->activeSubWindow()))
         doc->onActivate();
 }

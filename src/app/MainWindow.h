@@ -79,6 +79,13 @@ public:
     /// position and the size of the inside.
     QRect normalPlacement() const;
 
+    /// Enables and disables the File, Edit and Window items for whether a document is open.
+    void updateMenus();
+
+    /// While a dialog is up the tool box is covered; these do nothing until the tool box exists.
+    void DisableToolBox() {}
+    void EnableToolBox() {}
+
     /// Handlers for menu items, by object name; items without one do nothing yet.
     void setMenuHandler(const QString &name, std::function<void()> handler);
 
@@ -88,6 +95,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -99,6 +108,11 @@ private:
     void setToolView(const char *ticked);
     void onMenuAboutToShow(const QString &menuName);
     void onSubWindowActivated();
+    void fillWindowList();
+    void updatePopup();
+    void editCommand(const QString &name);
+    void chooseWindowFont();
+    void toggleWordWrap();
 
     Application &m_app;
     QMdiArea *m_mdi = nullptr;
@@ -116,6 +130,7 @@ private:
     bool m_closing = false;
     QList<QPointer<QWidget>> m_adopted;
     QRect m_normalPlacement;
+    QList<QAction *> m_windowList;
 
     void rememberPlacement();
 };

@@ -10,7 +10,7 @@ struct MenuRow
     const char *parent;    // object name of the menu it belongs to; nullptr for the menu bar
     const char *name;      // object name
     const char *caption;
-    const char *shortcut;  // QKeySequence text, or nullptr
+    const char *shortcut;  // QKeySequence text ("|" between several), or nullptr
     unsigned flags;
 };
 

@@ -7,9 +7,11 @@
 #include "platform/MessageBoxes.h"
 #include "platform/TextEditor.h"
 #include "platform/TextFile.h"
+#include "tags/Insertion.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 
 namespace tavro {
@@ -17,9 +19,77 @@ namespace tavro {
 namespace {
 constexpr int kRecentSlots = 4;
 
-const char kSaveFilter[] = "HTML file (*.html *.htm);;Plain Text (*.txt);;CGI File (*.cgi);;Perl Script (*.pl);;"
-                           "Tavro Template (*.ttm);;All Types (*)";
+const char kOpenFilter[] = "HTML files|*.html;*.htm;*.shtml|Tavro Template (*.ttm)|*.ttm|Text files (*.txt)|*.txt|"
+                           "CGI files |*.cgi;*.pl;*.c|Map files (*.map)|*.map|All files (*.*)|*.*";
+const char kSaveFilter[] = "HTML file|*.html;*.htm|Plain Text (*.txt)|*.txt|CGI File (*.cgi)|*.cgi|"
+                           "Perl Script (*.pl)|*.pl|Tavro Template (*.ttm)|*.ttm|All Types (*.*)|*.*";
+const char kInsertFilter[] = "HTML files|*.html;*.htm;*.shtml|Tavro Template (*.ttm)|*.ttm|Text files (*.txt)|*.txt|"
+                             "CGI files |*.cgi;*.pl;*.c|All files (*.*)|*.*";
+
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+/// A name from a dialog or the recent list that is worth opening.
+bool isOpenableName(const QString &name)
+{
+    return !name.isEmpty() && name != u".htm" && name != u"*.htm" && QFileInfo(name).isFile();
+}
+
+QString lineBreakName(const QString &lineBreak)
+{
+    if (lineBreak == u"\r\n")
+        return QStringLiteral("CR LF");
+    return lineBreak == u"\r" ? QStringLiteral("CR") : QStringLiteral("LF");
+}
+
+/// Reads a file for a document, telling the user when it cannot be read.
+std::optional<TextFile::Loaded> loadForDocument(Application &app, MainWindow &main, const QString &path)
+{
+    main.setInfo(QStringLiteral("Loading File - Please wait"));
+    QString error;
+    std::optional<TextFile::Loaded> loaded;
+    {
+        WaitCursor wait;
+        loaded = TextFile::load(path, &error);
+    }
+    main.setInfo(QString());
+    if (!loaded)
+        app.messages().ask(QStringLiteral("Cannot Open File") + app.NewLine + path + QStringLiteral(": ") + error,
+                           MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Critical);
+    return loaded;
+}
+
+void reportFormat(Application &app, MainWindow &main, const TextFormat &format)
+{
+    if (format.encoding == TextFormat::Encoding::Binary) {
+        app.messages().beep();
+        main.setInfo(QStringLiteral("Loading binary file"));
+    } else if (format.mixedLineBreaks) {
+        main.setInfo(QStringLiteral("Mixed line breaks: edits are saved with ") + lineBreakName(format.lineBreak));
+    }
+}
 } // namespace
+
+QString qtFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString &p : patterns)
+            if (p == u"*.*")
+                p = QStringLiteral("*");
+        const qsizetype paren = description.indexOf(u'(');
+        if (paren >= 0)
+            description = description.left(paren).trimmed();
+        filters << description + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return filters.join(QStringLiteral(";;"));
+}
 
 bool isTemplatePath(const QString &path)
 {
@@ -35,36 +105,24 @@ DocumentWindow *OpenDocumentFile(Application &app, MainWindow &main, const QStri
             return doc;
         }
     }
-    main.setInfo(QStringLiteral("Loading File - Please wait"));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
-    const auto loaded = TextFile::load(path, &error);
-    QApplication::restoreOverrideCursor();
-    if (!loaded) {
-        main.setInfo(QString());
-        app.messages().ask(QStringLiteral("Cannot Open File") + app.NewLine + error, MessageBoxes::Buttons::Ok,
-                           MessageBoxes::Icon::Critical);
+    auto loaded = loadForDocument(app, main, path);
+    if (!loaded)
         return nullptr;
-    }
     DocumentWindow *doc = main.NewDocumentWindow();
-    if (loaded->format.encoding == TextFormat::Encoding::Binary) {
-        app.messages().beep();
-        main.setInfo(QStringLiteral("Loading binary file"));
-    }
-    doc->setFormat(loaded->format);
-    doc->editor()->setText(loaded->text);
-    doc->editor()->document()->clearUndoRedoStacks();
-    if (loaded->format.encoding != TextFormat::Encoding::Binary)
-        main.setInfo(QString());
+    const TextFormat format = loaded->format;
+    doc->setLoaded(std::move(*loaded));
+    reportFormat(app, main, format);
     if (isTemplatePath(path)) {
         doc->setSavedState(DocumentWindow::kUnsaved);
     } else {
         doc->setCaption(path);
         doc->setSavedState(DocumentWindow::kSaved);
+        doc->markInSyncWith(path);
         AddRecentFile(main, path);
     }
     main.action(QStringLiteral("mnuprevvv"))->setEnabled(true);
     main.action(QStringLiteral("mnusave"))->setEnabled(true);
+    doc->editor()->setFocus();
     return doc;
 }
 
@@ -86,11 +144,43 @@ void AddRecentFile(MainWindow &main, const QString &path)
 bool SaveDocument(Application &app, MainWindow &main, DocumentWindow &doc, const QString &path)
 {
     Q_UNUSED(main);
+    if (!doc.fileUnchangedOnDisk(path)) {
+        const auto answer = app.messages().ask(
+            path + app.NewLine + QStringLiteral("has been changed by another program since it was opened or saved.")
+                + app.NewLine + QStringLiteral("Save anyway and replace those changes?"),
+            MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation);
+        if (answer != MessageBoxes::Answer::Yes)
+            return false;
+    }
+    QByteArray bytes = doc.unchangedBytes();
+    if (bytes.isEmpty()) {
+        const QString text = doc.editor()->text();
+        TextFormat format = doc.format();
+        if (!TextFile::canEncode(text, format)) {
+            const auto answer = app.messages().ask(
+                QStringLiteral("This document holds characters that its file's encoding cannot store.") + app.NewLine
+                    + QStringLiteral("Save it as UTF-8 instead?"),
+                MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation);
+            if (answer != MessageBoxes::Answer::Yes)
+                return false;
+            format.encoding = TextFormat::Encoding::Utf8;
+            format.bom = false;
+            doc.setFormat(format);
+        }
+        bytes = TextFile::encode(text, format);
+    }
     QString error;
-    if (!TextFile::save(path, doc.editor()->text(), doc.format(), &error)) {
-        app.messages().ask(error, MessageBoxes::Buttons::Ok, MessageBoxes::Icon::None);
+    bool written = false;
+    {
+        WaitCursor wait;
+        written = TextFile::save(path, bytes, &error);
+    }
+    if (!written) {
+        app.messages().ask(QStringLiteral("Cannot save ") + path + QStringLiteral(": ") + error,
+                           MessageBoxes::Buttons::Ok, MessageBoxes::Icon::None);
         return false;
     }
+    doc.markWritten(path, bytes);
     doc.setCaption(path);
     return true;
 }
@@ -99,7 +189,7 @@ bool SaveDocumentAs(Application &app, MainWindow &main, DocumentWindow &doc)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Save TAVRO Document");
-    request.filter = QString::fromLatin1(kSaveFilter);
+    request.filter = qtFilter(QString::fromLatin1(kSaveFilter));
     request.defaultSuffix = QStringLiteral("html");
     request.fileName = doc.caption();
     request.confirmOverwrite = true;
@@ -112,6 +202,109 @@ bool SaveDocumentAs(Application &app, MainWindow &main, DocumentWindow &doc)
     AddRecentFile(main, *chosen);
     doc.setSavedState(DocumentWindow::kSaved);
     return true;
+}
+
+void OpenCommand(Application &app, MainWindow &main)
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open TAVRO Document");
+    request.filter = qtFilter(QString::fromLatin1(kOpenFilter));
+    const auto chosen = app.dialogs().openFile(request);
+    if (!chosen)
+        return;
+    app.settings().IniPath = *chosen;
+    if (!isOpenableName(*chosen))
+        return;
+    AddRecentFile(main, *chosen);
+    OpenDocumentFile(app, main, *chosen);
+}
+
+void RecentFileCommand(Application &app, MainWindow &main, int slot)
+{
+    const QString path = main.recentSlot(slot);
+    app.settings().IniPath = path;
+    if (isOpenableName(path)) {
+        OpenDocumentFile(app, main, path);
+        return;
+    }
+    app.messages().ask(QStringLiteral("Cannot find ") + path, MessageBoxes::Buttons::Ok,
+                       MessageBoxes::Icon::Exclamation);
+}
+
+void SaveCommand(Application &app, MainWindow &main)
+{
+    DocumentWindow *doc = main.ActiveDocument();
+    if (!doc)
+        return;
+    const bool written = doc->caption() != DocumentWindow::kUntitled
+                             ? SaveDocument(app, main, *doc, doc->caption())
+                             : SaveDocumentAs(app, main, *doc);
+    if (!written)
+        return;
+    main.setInfo(QStringLiteral("File Saved"));
+    doc->setSavedState(DocumentWindow::kSaved);
+}
+
+void SaveAsCommand(Application &app, MainWindow &main)
+{
+    DocumentWindow *doc = main.ActiveDocument();
+    if (doc && SaveDocumentAs(app, main, *doc))
+        main.setInfo(QStringLiteral("File Saved"));
+}
+
+void CloseCommand(MainWindow &main)
+{
+    if (DocumentWindow *doc = main.ActiveDocument())
+        doc->close();
+}
+
+void RevertCommand(Application &app, MainWindow &main)
+{
+    DocumentWindow *doc = main.ActiveDocument();
+    if (!doc)
+        return;
+    const QString path = doc->caption();
+    app.settings().IniPath = path;
+    if (path == DocumentWindow::kUntitled)
+        return;
+    if (app.messages().ask(QStringLiteral("Revert to last saved version?"), MessageBoxes::Buttons::YesNo,
+                           MessageBoxes::Icon::Question)
+        != MessageBoxes::Answer::Yes)
+        return;
+    auto loaded = loadForDocument(app, main, path);
+    if (!loaded)
+        return; // the text stays as it was
+    const TextFormat format = loaded->format;
+    doc->setLoaded(std::move(*loaded));
+    reportFormat(app, main, format);
+    if (isTemplatePath(path)) {
+        doc->setSavedState(DocumentWindow::kUnsaved);
+    } else {
+        doc->setCaption(path);
+        doc->setSavedState(DocumentWindow::kSaved);
+        doc->markInSyncWith(path);
+    }
+    doc->editor()->setFocus();
+}
+
+void InsertFileCommand(Application &app, MainWindow &main)
+{
+    if (!main.ActiveDocument())
+        return;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Insert file into document");
+    request.filter = qtFilter(QString::fromLatin1(kInsertFilter));
+    const auto chosen = app.dialogs().openFile(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    QString error;
+    const auto loaded = TextFile::load(*chosen, &error);
+    if (!loaded) {
+        app.messages().ask(QStringLiteral("Cannot Open File") + app.NewLine + *chosen + QStringLiteral(": ") + error,
+                           MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Critical);
+        return;
+    }
+    InsertText(app, loaded->text);
 }
 
 } // namespace tavro

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentFiles.h"
+#include "platform/HtmlHighlighter.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -34,6 +36,7 @@ DocumentWindow::DocumentWindow(Application &app, MainWindow &main)
 
     m_text = new TextEditor(this);
     m_text->setTagCaseSource([&app] { return app.TagCase; });
+    new HtmlHighlighter(m_text->document());
     setWidget(m_text);
 
     m_bsaved = new QLabel(kNew, this);
@@ -41,6 +44,7 @@ DocumentWindow::DocumentWindow(Application &app, MainWindow &main)
     m_bsaved->hide();
 
     connect(m_text, &TextEditor::textEdited, this, [this] {
+        m_edited = true;
         if (savedState() != kUnsaved)
             setSavedState(kUnsaved);
     });
@@ -82,6 +86,41 @@ void DocumentWindow::setFormat(const TextFormat &format)
     m_format = format;
     if (m_main.ActiveDocument() == this)
         updateCounters();
+}
+
+void DocumentWindow::setLoaded(TextFile::Loaded loaded)
+{
+    m_format = loaded.format;
+    m_text->setText(loaded.text);
+    m_text->document()->clearUndoRedoStacks();
+    m_original = std::move(loaded.original);
+    m_edited = false;
+    if (m_main.ActiveDocument() == this)
+        updateCounters();
+}
+
+void DocumentWindow::markInSyncWith(const QString &path)
+{
+    const QFileInfo info(path);
+    m_stampPath = path;
+    m_stampTime = info.lastModified();
+    m_stampSize = info.exists() ? info.size() : -1;
+}
+
+void DocumentWindow::markWritten(const QString &path, const QByteArray &bytes)
+{
+    if (bytes != m_original)
+        m_original.clear();
+    m_edited = false;
+    markInSyncWith(path);
+}
+
+bool DocumentWindow::fileUnchangedOnDisk(const QString &path) const
+{
+    if (path != m_stampPath || m_stampSize < 0)
+        return true;
+    const QFileInfo info(path);
+    return !info.exists() || (info.size() == m_stampSize && info.lastModified() == m_stampTime);
 }
 
 qint64 DocumentWindow::diskLength() const

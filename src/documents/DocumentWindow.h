@@ -2,6 +2,7 @@
 
 #include "platform/TextFile.h"
 
+#include <QDateTime>
 #include <QMdiSubWindow>
 
 class QLabel;
@@ -41,6 +42,17 @@ public:
     const TextFormat &format() const { return m_format; }
     void setFormat(const TextFormat &format);
 
+    /// Puts loaded text in the window, replacing what it had (one load, no undo history).
+    void setLoaded(TextFile::Loaded loaded);
+    /// The bytes to write for an unedited document whose text alone would not give them back; empty otherwise.
+    QByteArray unchangedBytes() const { return m_edited ? QByteArray() : m_original; }
+    /// Called after the document was written to or read from `path`: remembers the file's stamp.
+    void markInSyncWith(const QString &path);
+    /// Called after `bytes` were written to `path`: the file now holds the document as it is.
+    void markWritten(const QString &path, const QByteArray &bytes);
+    /// True when the file at `path` is the one last read or written (same size and time), or unknown.
+    bool fileUnchangedOnDisk(const QString &path) const;
+
     /// The size the text will have on disk in its line-break style, without copying the text.
     qint64 diskLength() const;
 
@@ -70,6 +82,11 @@ private:
     TextEditor *m_text = nullptr;
     QLabel *m_bsaved = nullptr;
     TextFormat m_format;
+    QByteArray m_original;
+    bool m_edited = false;
+    QString m_stampPath;
+    QDateTime m_stampTime;
+    qint64 m_stampSize = -1;
     bool m_closed = false;
     bool m_discard = false;
 };

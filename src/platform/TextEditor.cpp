@@ -2,13 +2,31 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 
 namespace tavro {
 
 namespace {
+class LineNumberArea : public QWidget
+{
+public:
+    explicit LineNumberArea(TextEditor *editor) : QWidget(editor), m_editor(editor)
+    {
+        setObjectName(QStringLiteral("lineNumbers"));
+    }
+    QSize sizeHint() const override { return {m_editor->lineNumberAreaWidth(), 0}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override { m_editor->paintLineNumbers(event); }
+
+private:
+    TextEditor *m_editor;
+};
+
 // QTextDocument keeps paragraph separators (U+2029) between blocks.
 QString fromDocumentText(QString text)
 {
@@ -24,10 +42,89 @@ TextEditor::TextEditor(QWidget *parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setMouseTracking(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_gutter = new LineNumberArea(this);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &TextEditor::updateGutterWidth);
+    connect(this, &QPlainTextEdit::updateRequest, this, &TextEditor::updateGutter);
+    updateGutterWidth();
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         if (removed > 0 || added > 0)
             emit textEdited();
     });
+}
+
+int TextEditor::lineNumberAreaWidth() const
+{
+    int digits = 1;
+    for (int max = qMax(1, blockCount()); max >= 10; max /= 10)
+        ++digits;
+    return 8 + fontMetrics().horizontalAdvance(u'9') * qMax(3, digits);
+}
+
+void TextEditor::updateGutterWidth()
+{
+    setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);
+}
+
+void TextEditor::updateGutter(const QRect &rect, int dy)
+{
+    if (dy)
+        m_gutter->scroll(0, dy);
+    else
+        m_gutter->update(0, rect.y(), m_gutter->width(), rect.height());
+    if (rect.contains(viewport()->rect()))
+        updateGutterWidth();
+}
+
+void TextEditor::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    const QRect cr = contentsRect();
+    m_gutter->setGeometry(QRect(cr.left(), cr.top(), lineNumberAreaWidth(), cr.height()));
+}
+
+void TextEditor::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_gutter->setFont(font());
+        updateGutterWidth();
+        const QRect cr = contentsRect();
+        m_gutter->setGeometry(QRect(cr.left(), cr.top(), lineNumberAreaWidth(), cr.height()));
+    }
+}
+
+void TextEditor::paintLineNumbers(QPaintEvent *event)
+{
+    QPainter painter(m_gutter);
+    painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    QTextBlock block = firstVisibleBlock();
+    int number = block.blockNumber();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    int bottom = top + qRound(blockBoundingRect(block).height());
+    const int width = m_gutter->width() - 4;
+    const int lineHeight = fontMetrics().height();
+    while (block.isValid() && top <= event->rect().bottom()) {
+        if (block.isVisible() && bottom >= event->rect().top())
+            painter.drawText(0, top, width, lineHeight, Qt::AlignRight, QString::number(number + 1));
+        block = block.next();
+        top = bottom;
+        bottom = top + qRound(blockBoundingRect(block).height());
+        ++number;
+    }
+}
+
+QString TextEditor::withEditorLineBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+void TextEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (source && source->hasText())
+        replaceSelection(withEditorLineBreaks(source->text()));
 }
 
 QString TextEditor::text() const

@@ -16,6 +16,9 @@ public:
 
     explicit TextEditor(QWidget *parent = nullptr);
 
+    /// Text from outside (clipboard, drops) with every CR LF and CR made a "\n".
+    static QString withEditorLineBreaks(QString text);
+
     /// The whole text, exactly (no-break spaces and other characters as they are).
     QString text() const;
     void setText(const QString &text);
@@ -43,6 +46,11 @@ public:
     void setRightMargin(int twips);
     int rightMargin() const { return m_rightMargin; }
 
+    /// The line-number gutter at the left; it follows the editor's font.
+    QWidget *lineNumberArea() const { return m_gutter; }
+    int lineNumberAreaWidth() const;
+    void paintLineNumbers(QPaintEvent *event);
+
     /// The tag case used by Shift+Enter: 1 = lower case.
     void setTagCaseSource(std::function<int()> tagCase) { m_tagCase = std::move(tagCase); }
 
@@ -59,9 +67,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void updateGutterWidth();
+    void updateGutter(const QRect &rect, int dy);
+
     int m_rightMargin = kNoWrap;
+    QWidget *m_gutter = nullptr;
     std::function<int()> m_tagCase;
 };
 

@@ -51,7 +51,21 @@ QString normalizeLineBreaks(const QString &in, TextFormat &format)
 
 } // namespace
 
+namespace {
+Loaded decodeOnly(const QByteArray &bytes);
+}
+
 Loaded decode(const QByteArray &bytes)
+{
+    Loaded result = decodeOnly(bytes);
+    if (result.format.mixedLineBreaks || result.format.encoding == TextFormat::Encoding::Binary
+        || encode(result.text, result.format) != bytes)
+        result.original = bytes;
+    return result;
+}
+
+namespace {
+Loaded decodeOnly(const QByteArray &bytes)
 {
     Loaded result;
     if (bytes.contains('\0')) {
@@ -69,6 +83,7 @@ Loaded decode(const QByteArray &bytes)
     result.text = normalizeLineBreaks(decoded, result.format);
     return result;
 }
+} // namespace
 
 QByteArray encode(const QString &text, const TextFormat &format)
 {
@@ -112,7 +127,31 @@ std::optional<Loaded> load(const QString &path, QString *error)
     return decode(bytes);
 }
 
+bool canEncode(const QString &text, const TextFormat &format)
+{
+    switch (format.encoding) {
+    case TextFormat::Encoding::Utf8:
+        return true;
+    case TextFormat::Encoding::Binary:
+        for (QChar c : text)
+            if (c.unicode() > 0xFF && c.unicode() != kNulStandIn)
+                return false;
+        return true;
+    case TextFormat::Encoding::Windows1252: {
+        bool lossless = false;
+        TextCodec::toWindows1252(text, &lossless);
+        return lossless;
+    }
+    }
+    return false;
+}
+
 bool save(const QString &path, const QString &text, const TextFormat &format, QString *error)
+{
+    return save(path, encode(text, format), error);
+}
+
+bool save(const QString &path, const QByteArray &bytes, QString *error)
 {
     QFileInfo info(path);
     const QString target = info.isSymLink() ? info.symLinkTarget() : path;
@@ -122,7 +161,6 @@ bool save(const QString &path, const QString &text, const TextFormat &format, QS
             *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = encode(text, format);
     if (file.write(bytes) != bytes.size()) {
         if (error)
             *error = file.errorString();

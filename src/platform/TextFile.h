@@ -28,6 +28,9 @@ struct Loaded
 {
     QString text;
     TextFormat format;
+    /// The bytes as read, kept only when writing the text back would not give them again
+    /// (mixed line breaks, a binary file): saving an unedited document then writes these.
+    QByteArray original;
 };
 
 Loaded decode(const QByteArray &bytes);
@@ -38,7 +41,11 @@ std::optional<Loaded> load(const QString &path, QString *error = nullptr);
 
 /// Writes atomically: the old file stays as it was on any failure. Keeps the file's permissions
 /// and writes through a symbolic link to its target.
+bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 bool save(const QString &path, const QString &text, const TextFormat &format, QString *error = nullptr);
+
+/// True when every character of `text` can be written in `format`'s encoding.
+bool canEncode(const QString &text, const TextFormat &format);
 
 } // namespace TextFile
 } // namespace tavro

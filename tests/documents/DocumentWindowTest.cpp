@@ -209,13 +209,18 @@ TEST_F(DocumentWindowTest, WordWrapNeedsTheTickAndAWideEnoughWindow)
 
     action("mnuwwr")->trigger();
     ASSERT_TRUE(action("mnuwwr")->isChecked());
-    const int inner = doc->widget()->width() * 15;
-    EXPECT_EQ(doc->editor()->rightMargin(), inner - 300);
+    EXPECT_EQ(doc->editor()->rightMargin(), main().mdiArea()->width() * 15 - 200) << "the menu uses the frame's width";
     EXPECT_EQ(doc->editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    doc->resize(401, 300);
+    EXPECT_EQ(doc->editor()->rightMargin(), doc->widget()->width() * 15 - 300) << "a resize uses the window's own";
 
     doc->resize(150, 300); // 2500 twips or less inside: no wrapping until it is widened
     EXPECT_LE(doc->widget()->width() * 15, 2500);
     EXPECT_EQ(doc->editor()->rightMargin(), TextEditor::kNoWrap);
+    EXPECT_EQ(doc->editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+    action("mnuwwr")->trigger();
+    EXPECT_FALSE(action("mnuwwr")->isChecked());
     EXPECT_EQ(doc->editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 

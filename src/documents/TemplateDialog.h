@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QWidget;
+
+namespace tavro {
+
+class Application;
+class MainWindow;
+
+/// The template list `tmplat`: descriptions and template files kept in the settings file.
+/// The list is read whole when the dialog opens and written whole when it closes.
+class TemplateDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TemplateDialog(Application &app, MainWindow &main);
+
+    /// Moves to the stored position and shows, window-modal.
+    void openAtStoredPosition();
+
+    /// Descriptions and paths, in list order.
+    QStringList descriptions() const;
+    QStringList paths() const;
+
+protected:
+    void done(int result) override;
+
+private:
+    void loadList();
+    void saveList();
+    void onSelected();
+    void onOpen(QListWidgetItem *item);
+    void showAddArea(bool show);
+    void browse();
+    void addEntry();
+    void deleteEntry();
+
+    Application &m_app;
+    MainWindow &m_main;
+    QListWidget *m_names = nullptr;  // List1
+    QListWidget *m_files = nullptr;  // List2, never shown
+    QLabel *m_path = nullptr;        // Label1
+    QWidget *m_addArea = nullptr;
+    QLineEdit *m_description = nullptr; // Text1
+    QLineEdit *m_file = nullptr;        // Text2
+    QPushButton *m_delete = nullptr;
+    bool m_finished = false;
+};
+
+} // namespace tavro
