@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
 
 namespace tavro::test {
@@ -89,6 +90,26 @@ QAction *AppFixture::action(const QString &name)
     QAction *a = main().action(name);
     EXPECT_NE(a, nullptr) << "no menu item " << name.toStdString();
     return a;
+}
+
+void AppFixture::choose(const QString &name)
+{
+    QAction *item = action(name);
+    ASSERT_NE(item, nullptr);
+    QList<QMenu *> chain;
+    for (QAction *a = item; a;) {
+        QMenu *menu = nullptr;
+        for (QObject *o : a->associatedObjects())
+            if ((menu = qobject_cast<QMenu *>(o)))
+                break;
+        if (!menu)
+            break;
+        chain.prepend(menu);
+        a = menu->menuAction();
+    }
+    for (QMenu *menu : chain)
+        emit menu->aboutToShow();
+    item->trigger();
 }
 
 DocumentWindow *AppFixture::activeDocument()

@@ -46,6 +46,8 @@ protected:
 
     MainWindow &main() { return *app->mainWindow(); }
     QAction *action(const QString &name);
+    /// Chooses a menu item as a user would: its menus open first (their rules run), then it is triggered.
+    void choose(const QString &name);
     DocumentWindow *activeDocument();
     TextEditor *activeEditor();
     /// The visible top-level window with this object name (nullptr when none).

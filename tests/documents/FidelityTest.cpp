@@ -1,0 +1,149 @@
+#include "support/AppFixture.h"
+
+#include "documents/DocumentFiles.h"
+#include "documents/DocumentWindow.h"
+#include "platform/TextEditor.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+namespace tavro::test {
+namespace {
+
+using Answer = MessageBoxes::Answer;
+
+struct Fixture
+{
+    const char *name;
+    QByteArray bytes;
+    QString text;               // as shown in the editor
+    QByteArray afterEdit;       // the file after typing "X" at the very start and saving
+};
+
+const Fixture kFixtures[] = {
+    {"utf8", "caf\xC3\xA9\n<P>\xE2\x82\xAC\n", QString::fromUtf8("caf\xC3\xA9\n<P>\xE2\x82\xAC\n"),
+     "Xcaf\xC3\xA9\n<P>\xE2\x82\xAC\n"},
+    {"utf8 bom", "\xEF\xBB\xBF<P>\xC3\xA9</P>\r\n", QString::fromUtf8("<P>\xC3\xA9</P>\n"),
+     "\xEF\xBB\xBFX<P>\xC3\xA9</P>\r\n"},
+    {"windows-1252", "caf\xE9 \x80\r\n", QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC\n"), "Xcaf\xE9 \x80\r\n"},
+    {"crlf", "a\r\nb\r\n", "a\nb\n", "Xa\r\nb\r\n"},
+    {"lf", "a\nb", "a\nb", "Xa\nb"},
+    {"cr", "a\rb\r", "a\nb\n", "Xa\rb\r"},
+    {"mixed, CR LF most", "a\r\nb\r\nc\nd\re", "a\nb\nc\nd\ne", "Xa\r\nb\r\nc\r\nd\r\ne"},
+    {"binary", QByteArray("GIF\x00\x01\xFF\r\nz", 9), QString("GIF") + QChar(0x2400) + QChar(1) + QChar(0xFF) + "\nz",
+     QByteArray("XGIF\x00\x01\xFF\r\nz", 10)},
+    {"empty", "", "", "X"},
+    {"nbsp and separators", "a\xC2\xA0" "b\xE2\x80\xA8" "c", QString::fromUtf8("a\xC2\xA0" "b\xE2\x80\xA8" "c"),
+     "Xa\xC2\xA0" "b\xE2\x80\xA8" "c"},
+};
+
+class FidelityTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        storePlacement();
+        start();
+    }
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = QDir(home()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};
+
+TEST_F(FidelityTest, OpenSaveGivesBackTheSameBytesAndEditsKeepTheFormat)
+{
+    int n = 0;
+    for (const Fixture &f : kFixtures) {
+        const QString path = write(QString("f%1.html").arg(n++), f.bytes);
+        DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+        ASSERT_NE(doc, nullptr) << f.name;
+        EXPECT_EQ(doc->editor()->text(), f.text) << f.name;
+        choose("mnusave");
+        EXPECT_EQ(bytesOf(path), f.bytes) << f.name << ": unedited save";
+
+        doc->editor()->setSelStart(0);
+        type(doc->editor(), "X");
+        choose("mnusave");
+        EXPECT_EQ(bytesOf(path), f.afterEdit) << f.name << ": edited save";
+        messages->shown.clear();
+    }
+    EXPECT_EQ(messages->beeps, 1) << "the binary file beeps";
+}
+
+TEST_F(FidelityTest, OpeningSaysWhatIsUnusual)
+{
+    OpenDocumentFile(*app, main(), write("bin.dat", QByteArray("a\0b", 3)));
+    EXPECT_EQ(main().infoLabel()->text(), "Loading binary file");
+    OpenDocumentFile(*app, main(), write("mixed.html", "a\r\nb\nc\r\n"));
+    EXPECT_EQ(main().infoLabel()->text(), "Mixed line breaks: edits are saved with CR LF");
+    OpenDocumentFile(*app, main(), write("plain.html", "a\nb\n"));
+    EXPECT_EQ(main().infoLabel()->text(), "");
+}
+
+TEST_F(FidelityTest, CharactersWindows1252CannotHoldAskForUtf8)
+{
+    const QString path = write("old.html", "caf\xE9");
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    doc->editor()->setSelStart(4);
+    doc->editor()->replaceSelection(QString::fromUtf8(" \xE2\x98\x83")); // a snowman
+
+    messages->expect(Answer::No);
+    choose("mnusave");
+    EXPECT_EQ(bytesOf(path), "caf\xE9") << "declined: nothing written";
+    EXPECT_EQ(doc->savedState(), "NO");
+
+    messages->expect(Answer::Yes);
+    choose("mnusave");
+    EXPECT_EQ(bytesOf(path), "caf\xC3\xA9 \xE2\x98\x83");
+    EXPECT_EQ(doc->format().encoding, TextFormat::Encoding::Utf8);
+}
+
+TEST_F(FidelityTest, SaveKeepsPermissionsAndFollowsSymbolicLinks)
+{
+    const QString target = write("real.html", "v1");
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    const QString link = QDir(home()).filePath("link.html");
+    ASSERT_TRUE(QFile::link(target, link));
+
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), link);
+    type(doc->editor(), "v2 ");
+    choose("mnusave");
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link is still a link";
+    EXPECT_EQ(bytesOf(target), "v2 v1");
+    EXPECT_EQ(QFile::permissions(target) & 0x0FFF,
+              (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadUser
+               | QFileDevice::WriteUser) & 0x0FFF);
+}
+
+TEST(TextFileTest, DecodeChoosesTheMajorityLineBreak)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        QString lineBreak;
+        bool mixed;
+    };
+    for (const Case &c : {Case{"a\nb\r\nc\r\n", "\r\n", true}, Case{"a\rb\rc\n", "\r", true},
+                          Case{"a\r\nb\nc\n", "\n", true}, Case{"abc", "\n", false}, Case{"\r\n", "\r\n", false}}) {
+        const auto loaded = TextFile::decode(c.bytes);
+        EXPECT_EQ(loaded.format.lineBreak, c.lineBreak) << c.bytes.toStdString();
+        EXPECT_EQ(loaded.format.mixedLineBreaks, c.mixed) << c.bytes.toStdString();
+        EXPECT_FALSE(loaded.text.contains(u'\r'));
+    }
+}
+
+} // namespace
+} // namespace tavro::test

@@ -1,0 +1,260 @@
+#include "support/AppFixture.h"
+
+#include "documents/DocumentFiles.h"
+#include "documents/DocumentWindow.h"
+#include "platform/TextEditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QThread>
+
+namespace tavro::test {
+namespace {
+
+using Answer = MessageBoxes::Answer;
+using Kind = ScriptedCommonDialogs::Kind;
+
+class FileCommandsTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        storePlacement();
+        start();
+    }
+    QString makeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = QDir(home()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QStringList recent()
+    {
+        QStringList out;
+        for (int i = 0; i < 4; ++i)
+            out << main().recentSlot(i);
+        return out;
+    }
+};
+
+TEST_F(FileCommandsTest, OpenAsksWithItsTitleAndFilterAndIgnoresCancel)
+{
+    dialogs->expect(Kind::Open);
+    action("mnuopen")->trigger();
+    const FileDialogRequest &r = dialogs->asked.back().request;
+    EXPECT_EQ(r.title, "Open TAVRO Document");
+    EXPECT_EQ(r.filter, "HTML files (*.html *.htm *.shtml);;Tavro Template (*.ttm);;Text files (*.txt);;"
+                        "CGI files (*.cgi *.pl *.c);;Map files (*.map);;All files (*)");
+    EXPECT_EQ(app->DocumentCount(), 0);
+
+    for (const QString &name : {QString(".htm"), QString("*.htm"), QDir(home()).filePath("missing.html")}) {
+        dialogs->expect(Kind::Open, name);
+        action("mnuopen")->trigger();
+    }
+    EXPECT_EQ(app->DocumentCount(), 0);
+    EXPECT_TRUE(messages->shown.empty());
+
+    const QString path = makeFile("page.html", "<P>hi");
+    dialogs->expect(Kind::Open, path);
+    action("mnuopen")->trigger();
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(activeDocument()->caption(), path);
+    EXPECT_EQ(activeDocument()->savedState(), "YES");
+    EXPECT_EQ(recent().first(), path);
+    EXPECT_EQ(app->settings().IniPath, path);
+}
+
+TEST_F(FileCommandsTest, SamePathFocusesButAnotherCaseOpensASecondWindow)
+{
+    const QString lower = makeFile("page.html", "a");
+    const QString upper = makeFile("PAGE.html", "b");
+    DocumentWindow *first = OpenDocumentFile(*app, main(), lower);
+    EXPECT_EQ(OpenDocumentFile(*app, main(), lower), first);
+    DocumentWindow *second = OpenDocumentFile(*app, main(), upper);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(recent(), (QStringList{lower, "", "", ""})) << "the same path in another case is not listed twice";
+}
+
+TEST_F(FileCommandsTest, TemplatesOpenAsNewUnsavedDocuments)
+{
+    const QString path = makeFile("letter.TTM", "<HTML>template");
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->caption(), "Untitled");
+    EXPECT_EQ(doc->savedState(), "NO");
+    EXPECT_EQ(doc->editor()->text(), "<HTML>template");
+    EXPECT_EQ(recent(), (QStringList{"", "", "", ""}));
+}
+
+TEST_F(FileCommandsTest, RecentListRules)
+{
+    QStringList paths;
+    for (const char *name : {"1.html", "2.html", "3.html", "4.html", "5.html"})
+        paths << makeFile(name, "x");
+    for (const QString &p : paths)
+        AddRecentFile(main(), p);
+    EXPECT_EQ(recent(), (QStringList{paths[4], paths[3], paths[2], paths[1]})) << "the oldest drops out";
+    AddRecentFile(main(), paths[2].toUpper());
+    EXPECT_EQ(recent(), (QStringList{paths[4], paths[3], paths[2], paths[1]})) << "a listed path keeps its place";
+    EXPECT_EQ(action("mnuoldfile(0)")->text(), "&1 " + paths[4]);
+    EXPECT_EQ(action("mnuoldfile(3)")->text(), "&4 " + paths[1]);
+
+    action("mnuoldfile(1)")->trigger();
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(activeDocument()->caption(), paths[3]);
+
+    QFile::remove(paths[2]);
+    messages->expect(Answer::Ok);
+    action("mnuoldfile(2)")->trigger();
+    EXPECT_EQ(messages->shown.back().text, "Cannot find " + paths[2]);
+    EXPECT_EQ(messages->shown.back().icon, MessageBoxes::Icon::Exclamation);
+    EXPECT_EQ(recent()[2], paths[2]) << "the item stays in the list";
+}
+
+TEST_F(FileCommandsTest, UnreadableFileSaysWhyAndOpensNothing)
+{
+    messages->expect(Answer::Ok);
+    EXPECT_EQ(OpenDocumentFile(*app, main(), home()), nullptr);
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->shown[0].text.startsWith("Cannot Open File\n"));
+    EXPECT_EQ(messages->shown[0].icon, MessageBoxes::Icon::Critical);
+    EXPECT_TRUE(main().openDocuments().isEmpty());
+    EXPECT_EQ(recent()[0], "");
+}
+
+TEST_F(FileCommandsTest, SaveOnUntitledRunsSaveAsAndCancelChangesNothing)
+{
+    DocumentWindow *doc = main().NewDocumentWindow();
+    type(doc->editor(), "text");
+    dialogs->expect(Kind::Save);
+    action("mnusave")->trigger();
+    EXPECT_EQ(doc->savedState(), "NO");
+    EXPECT_NE(main().infoLabel()->text(), "File Saved");
+
+    const QString path = QDir(home()).filePath("new.html");
+    dialogs->expect(Kind::Save, path);
+    action("mnusave")->trigger();
+    EXPECT_EQ(main().infoLabel()->text(), "File Saved");
+    EXPECT_EQ(doc->savedState(), "YES");
+    EXPECT_EQ(doc->caption(), path);
+    EXPECT_EQ(bytesOf(path), "text");
+
+    type(doc->editor(), "!");
+    main().setInfo("");
+    action("mnusave")->trigger(); // saves to the caption without asking
+    EXPECT_EQ(bytesOf(path), "text!");
+    EXPECT_EQ(main().infoLabel()->text(), "File Saved");
+
+    const QString other = QDir(home()).filePath("copy.html");
+    dialogs->expect(Kind::Save, other);
+    action("mnusaveas")->trigger();
+    EXPECT_EQ(dialogs->asked.back().request.fileName, path) << "Save As offers the current name";
+    EXPECT_EQ(doc->caption(), other);
+    EXPECT_EQ(recent()[0], other);
+}
+
+TEST_F(FileCommandsTest, FailedSaveKeepsStateCaptionAndOldFile)
+{
+    const QString path = makeFile("keep.html", "old");
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    type(doc->editor(), "new ");
+    const QString bad = QDir(home()).filePath("no/such/dir/x.html");
+    dialogs->expect(Kind::Save, bad);
+    messages->expect(Answer::Ok);
+    action("mnusaveas")->trigger();
+    EXPECT_TRUE(messages->shown.back().text.startsWith("Cannot save " + bad));
+    EXPECT_EQ(doc->caption(), path);
+    EXPECT_EQ(doc->savedState(), "NO");
+    EXPECT_NE(main().infoLabel()->text(), "File Saved");
+    EXPECT_EQ(bytesOf(path), "old");
+}
+
+TEST_F(FileCommandsTest, SaveAsksBeforeOverwritingAFileChangedElsewhere)
+{
+    const QString path = makeFile("shared.html", "v1");
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    type(doc->editor(), "mine ");
+    QThread::msleep(20);
+    makeFile("shared.html", "theirs, longer");
+
+    messages->expect(Answer::No);
+    action("mnusave")->trigger();
+    EXPECT_EQ(bytesOf(path), "theirs, longer");
+    EXPECT_EQ(doc->savedState(), "NO");
+
+    messages->expect(Answer::Yes);
+    action("mnusave")->trigger();
+    EXPECT_EQ(bytesOf(path), "mine v1");
+    EXPECT_EQ(doc->savedState(), "YES");
+
+    doc->editor()->setSelStart(0);
+    type(doc->editor(), "again ");
+    action("mnusave")->trigger(); // our own save is not a change made elsewhere
+    EXPECT_EQ(bytesOf(path), "again mine v1");
+}
+
+TEST_F(FileCommandsTest, Revert)
+{
+    DocumentWindow *untitled = main().NewDocumentWindow();
+    type(untitled->editor(), "x");
+    choose("mnurevert"); // an untitled document has nothing to go back to
+    EXPECT_TRUE(messages->shown.empty());
+
+    const QString path = makeFile("r.html", "saved\r\n");
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    type(doc->editor(), "edit ");
+    ASSERT_EQ(activeDocument(), doc);
+    messages->expect(Answer::No);
+    choose("mnurevert");
+    EXPECT_EQ(doc->editor()->text(), "edit saved\n");
+    EXPECT_EQ(messages->shown.back().text, "Revert to last saved version?");
+    EXPECT_EQ(messages->shown.back().buttons, MessageBoxes::Buttons::YesNo);
+
+    messages->expect(Answer::Yes);
+    choose("mnurevert");
+    EXPECT_EQ(doc->editor()->text(), "saved\n");
+    EXPECT_EQ(doc->savedState(), "YES");
+    EXPECT_EQ(app->DocumentCount(), 2);
+
+    type(doc->editor(), "more ");
+    QFile::remove(path);
+    messages->expect(Answer::Yes);
+    messages->expect(Answer::Ok);
+    choose("mnurevert");
+    EXPECT_EQ(doc->editor()->text(), "more saved\n") << "a failed load leaves the text as it was";
+}
+
+TEST_F(FileCommandsTest, CloseAndInsertFile)
+{
+    const QString snippet = makeFile("snip.txt", "<B>one</B>\r\n<I>two</I>");
+    DocumentWindow *doc = main().NewDocumentWindow();
+    type(doc->editor(), "[]");
+    doc->editor()->setSelStart(1);
+    dialogs->expect(Kind::Open, snippet);
+    action("mnuisf")->trigger();
+    EXPECT_TRUE(action("mnuisf")->isVisible());
+    EXPECT_EQ(dialogs->asked.back().request.title, "Insert file into document");
+    EXPECT_EQ(doc->editor()->text(), "[<B>one</B>\n<I>two</I>]");
+
+    messages->expect(Answer::No);
+    action("mnuclos")->trigger();
+    EXPECT_TRUE(doc->isClosed());
+}
+
+TEST(QtFilterTest, ConvertsPipeFilters)
+{
+    EXPECT_EQ(qtFilter("Tavro Templates (.ttm)|*.ttm"), "Tavro Templates (*.ttm)");
+    EXPECT_EQ(qtFilter("HTML file|*.html;*.htm|All Types (*.*)|*.*"), "HTML file (*.html *.htm);;All Types (*)");
+}
+
+} // namespace
+} // namespace tavro::test
