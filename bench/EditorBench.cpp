@@ -1,50 +1,117 @@
 #include "BenchDocuments.h"
 
+#include "platform/HtmlHighlighter.h"
 #include "platform/TextEditor.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using tavro::TextEditor;
 
+/// An editor as a document window has it: highlighted, on screen-sized viewport.
+struct Editor
+{
+    TextEditor editor;
+    Editor()
+    {
+        editor.resize(1000, 700);
+        new tavro::HtmlHighlighter(editor.document());
+    }
+};
+
+QByteArray fileBytes(qsizetype size)
+{
+    return tavro::bench::generatedHtml(size).replace("\n", "\r\n").toUtf8();
+}
+
+/// Read, decode and show with highlighting: what opening a file costs.
+void BM_OpenDocument(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/page.html";
+    tavro::TextFile::save(path, fileBytes(state.range(0)));
+    for (auto _ : state) {
+        Editor e;
+        auto loaded = tavro::TextFile::load(path);
+        e.editor.setText(loaded->text);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OpenDocument)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
 void BM_DecodeDocument(benchmark::State &state)
 {
-    const QByteArray bytes = tavro::bench::generatedHtml(state.range(0)).replace("\n", "\r\n").toUtf8();
+    const QByteArray bytes = fileBytes(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(tavro::TextFile::decode(bytes));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_DecodeDocument)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
-void BM_SetEditorText(benchmark::State &state)
+/// One typed character, with the counters the status bar reads after it.
+void keystroke(benchmark::State &state, bool atEnd)
 {
-    const QString text = tavro::bench::generatedHtml(state.range(0));
-    TextEditor editor;
-    editor.resize(800, 600);
+    Editor e;
+    e.editor.setText(tavro::bench::generatedHtml(state.range(0)));
+    e.editor.setSelStart(atEnd ? e.editor.textLength() : e.editor.textLength() / 2);
+    QCoreApplication::processEvents();
     for (auto _ : state) {
-        editor.setText(text);
+        e.editor.replaceSelection(QStringLiteral("x"));
+        benchmark::DoNotOptimize(e.editor.textLength() + e.editor.lineBreakCount());
+        benchmark::DoNotOptimize(e.editor.lineFromChar(e.editor.selStart()));
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_SetEditorText)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
-
-/// One typed character in the middle of the document, with the counters the status bar reads.
-void BM_KeystrokeInTheMiddle(benchmark::State &state)
-{
-    TextEditor editor;
-    editor.resize(800, 600);
-    editor.setText(tavro::bench::generatedHtml(state.range(0)));
-    editor.setSelStart(editor.textLength() / 2);
-    for (auto _ : state) {
-        editor.replaceSelection(QStringLiteral("x"));
-        benchmark::DoNotOptimize(editor.textLength() + editor.lineBreakCount());
-        benchmark::DoNotOptimize(editor.lineFromChar(editor.selStart()));
-        QCoreApplication::processEvents();
-    }
-}
+void BM_KeystrokeInTheMiddle(benchmark::State &state) { keystroke(state, false); }
+void BM_KeystrokeAtTheEnd(benchmark::State &state) { keystroke(state, true); }
 BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeAtTheEnd)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
 
+void BM_SelectAll(benchmark::State &state)
+{
+    Editor e;
+    e.editor.setText(tavro::bench::generatedHtml(state.range(0)));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        e.editor.select(0, e.editor.textLength());
+        benchmark::DoNotOptimize(e.editor.selLength());
+        QCoreApplication::processEvents();
+        e.editor.setSelStart(0);
+    }
+}
+BENCHMARK(BM_SelectAll)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+/// Take the text out of the editor, encode it and write it atomically.
+void BM_SaveDocument(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/page.html";
+    Editor e;
+    auto loaded = tavro::TextFile::decode(fileBytes(state.range(0)));
+    e.editor.setText(loaded.text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tavro::TextFile::save(path, e.editor.text(), loaded.format));
+}
+BENCHMARK(BM_SaveDocument)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+/// The colouring scanner alone, line by line, as it runs over a whole document.
+void BM_ScanForColours(benchmark::State &state)
+{
+    const QStringList lines = tavro::bench::generatedHtml(state.range(0)).split(u'\n');
+    for (auto _ : state) {
+        int s = 0;
+        int spans = 0;
+        for (const QString &line : lines)
+            s = tavro::HtmlHighlighter::scan(line, s, [&](const tavro::HtmlHighlighter::Span &) { ++spans; });
+        benchmark::DoNotOptimize(spans);
+    }
+}
+BENCHMARK(BM_ScanForColours)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 } // namespace

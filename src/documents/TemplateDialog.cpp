@@ -90,6 +90,7 @@ TemplateDialog::TemplateDialog(Application &app, MainWindow &main)
     auto *fileLabel = new QLabel(QStringLiteral("&File Path"), m_addArea);
     m_file = new QLineEdit(m_addArea);
     m_file->setObjectName(QStringLiteral("Text2"));
+    m_file->setMinimumWidth(160);
     fileLabel->setBuddy(m_file);
     QPushButton *browseButton = button(QStringLiteral("Command3D5"), QStringLiteral("&Browse..."), m_addArea);
     QPushButton *addButton = button(QStringLiteral("Command3D1"), QStringLiteral("Add to &list"), m_addArea);
@@ -204,7 +205,8 @@ void TemplateDialog::onOpen(QListWidgetItem *item)
 void TemplateDialog::showAddArea(bool show)
 {
     m_addArea->setVisible(show);
-    resize(Twips::toPixels(show ? kWideTwips : kNarrowTwips), height());
+    const int wanted = Twips::toPixels(show ? kWideTwips : kNarrowTwips);
+    resize(show ? qMax(wanted, minimumSizeHint().width() + 160) : wanted, height());
     if (show)
         m_description->setFocus();
 }
