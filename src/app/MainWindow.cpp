@@ -8,6 +8,8 @@
 #include "documents/NewDocument.h"
 #include "platform/CommonDialogs.h"
 #include "tags/Insertion.h"
+#include "tags/TagCommands.h"
+#include "tags/ToolSurfaces.h"
 #include "platform/HelpEngine.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
@@ -31,6 +33,7 @@
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tavro {
 
@@ -53,10 +56,23 @@ MainWindow::MainWindow(Application &app)
     setWindowIcon(QIcon(QStringLiteral(":/icons/tavro32.svg")));
     setAcceptDrops(true);
 
-    m_mdi = new QMdiArea(this);
+    // The two toolbar panels sit above the document area and stretch with the window; buttons
+    // beyond its width are cut off.
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (int index : {1, 0}) {
+        auto *panel = new ToolBarPanel(index, m_app, *this, central);
+        panel->hide();
+        column->addWidget(panel);
+        m_toolBars[index] = panel;
+    }
+    m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
-    setCentralWidget(m_mdi);
+    column->addWidget(m_mdi, 1);
+    setCentralWidget(central);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
     m_mdi->viewport()->installEventFilter(this);
 
@@ -111,10 +127,7 @@ void MainWindow::createMenus()
                     keys << QKeySequence(k);
                 act->setShortcuts(keys);
             }
-            connect(act, &QAction::triggered, this, [this, name] {
-                if (const auto handler = m_handlers.value(name))
-                    handler();
-            });
+            connect(act, &QAction::triggered, this, [this, name] { runCommand(name); });
             break;
         case MenuRow::Separator:
             act = parentMenu->addSeparator();
@@ -198,6 +211,7 @@ void MainWindow::connectHandlers()
         const QString n = QString::fromLatin1(name);
         setMenuHandler(n, [this, n] { editCommand(n); });
     }
+    TagCommands::registerMenuCommands(m_app, *this);
     setMenuHandler(QStringLiteral("mnuopen"), [this] { OpenCommand(m_app, *this); });
     setMenuHandler(QStringLiteral("mnusave"), [this] { SaveCommand(m_app, *this); });
     setMenuHandler(QStringLiteral("mnusaveas"), [this] { SaveAsCommand(m_app, *this); });
@@ -279,10 +293,72 @@ void MainWindow::setToolView(const char *ticked)
         action(QString::fromLatin1(name))->setChecked(qstrcmp(name, ticked) == 0);
 }
 
-void MainWindow::ShowBasicToolbarView() { setToolView("mnufmtbar"); }
-void MainWindow::ShowExtendedToolbarView() { setToolView("mnuxttb"); }
-void MainWindow::ShowToolBoxView() { setToolView("mnutbx"); }
-void MainWindow::ShowNoToolsView() { setToolView("mnutolnun"); }
+ToolBoxWindow *MainWindow::toolBoxWindow() const
+{
+    return m_toolBox.data();
+}
+
+void MainWindow::closeToolBox()
+{
+    // Its close writes its position and ticks None; the caller then sets its own view.
+    if (m_toolBox)
+        m_toolBox->close();
+}
+
+void MainWindow::ShowBasicToolbarView()
+{
+    closeToolBox();
+    setToolView("mnufmtbar");
+    m_toolBars[0]->hide();
+    m_toolBars[1]->show();
+}
+
+void MainWindow::ShowExtendedToolbarView()
+{
+    closeToolBox();
+    setToolView("mnuxttb");
+    m_toolBars[1]->hide();
+    m_toolBars[0]->show();
+    if (auto *preview = m_toolBars[0]->findChild<QWidget *>(QStringLiteral("Command3D16(0)")))
+        preview->setFocus();
+}
+
+void MainWindow::ShowToolBoxView()
+{
+    if (!m_toolBox) {
+        m_toolBox = new ToolBoxWindow(m_app, *this);
+        m_toolBox->show();
+    }
+    m_toolBars[0]->hide();
+    m_toolBars[1]->hide();
+    setToolView("mnutbx");
+}
+
+void MainWindow::ShowNoToolsView()
+{
+    closeToolBox();
+    setToolView("mnutolnun");
+    m_toolBars[0]->hide();
+    m_toolBars[1]->hide();
+}
+
+void MainWindow::DisableToolBox()
+{
+    if (m_toolBox && action(QStringLiteral("mnutbx"))->isChecked())
+        m_toolBox->setCovered(true);
+}
+
+void MainWindow::EnableToolBox()
+{
+    if (m_toolBox && action(QStringLiteral("mnutbx"))->isChecked())
+        m_toolBox->setCovered(false);
+}
+
+void MainWindow::runCommand(const QString &name)
+{
+    if (const auto handler = m_handlers.value(name))
+        handler();
+}
 
 DocumentWindow *MainWindow::NewDocumentWindow()
 {

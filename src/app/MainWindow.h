@@ -15,6 +15,7 @@ namespace tavro {
 
 class Application;
 class DocumentWindow;
+class ToolBoxWindow;
 
 /// The frame window `MDIForm1`: menus, the document area, the status bar and the window-font holder.
 class MainWindow : public QMainWindow
@@ -59,7 +60,9 @@ public:
     void ShowToolBoxView();
     void ShowNoToolsView();
     /// The floating tool box window, while it exists.
-    QWidget *toolBoxWindow() const { return nullptr; }
+    ToolBoxWindow *toolBoxWindow() const;
+    /// The toolbar panel `toolba(index)`: 1 is the Tool bar, 0 the Extended tool bar.
+    QWidget *toolBar(int index) const { return m_toolBars[index]; }
 
     /// Closes the active document again and again until none is left or a save prompt is
     /// cancelled; false when it stopped on a cancel.
@@ -82,9 +85,12 @@ public:
     /// Enables and disables the File, Edit and Window items for whether a document is open.
     void updateMenus();
 
-    /// While a dialog is up the tool box is covered; these do nothing until the tool box exists.
-    void DisableToolBox() {}
-    void EnableToolBox() {}
+    /// While a dialog is up the tool box is covered and takes no input.
+    void DisableToolBox();
+    void EnableToolBox();
+
+    /// Runs the command registered under this name (a menu item's, or a dialog's of its own).
+    void runCommand(const QString &name);
 
     /// Handlers for menu items, by object name; items without one do nothing yet.
     void setMenuHandler(const QString &name, std::function<void()> handler);
@@ -131,6 +137,9 @@ private:
     QList<QPointer<QWidget>> m_adopted;
     QRect m_normalPlacement;
     QList<QAction *> m_windowList;
+    QWidget *m_toolBars[2] = {};
+    QPointer<ToolBoxWindow> m_toolBox;
+    void closeToolBox();
 
     void rememberPlacement();
 };

@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/NumberText.h"
 #include "platform/Twips.h"
+#include "tags/ToolSurfaces.h"
 
 #include <QAction>
 #include <QDate>

@@ -1,0 +1,176 @@
+#include "support/AppFixture.h"
+
+#include "documents/DocumentWindow.h"
+#include "documents/NewDocument.h"
+#include "platform/TextEditor.h"
+#include "tags/ToolSurfaces.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+
+namespace tavro::test {
+namespace {
+
+class ToolSurfacesTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        storePlacement();
+        start();
+    }
+    QStringList ticked()
+    {
+        QStringList out;
+        for (const char *n : {"mnufmtbar", "mnuxttb", "mnutbx", "mnutolnun"})
+            if (action(n)->isChecked())
+                out << n;
+        return out;
+    }
+    bool shown(int bar) { return !main().toolBar(bar)->isHidden(); }
+    ToolButton *button(const QString &name)
+    {
+        auto *b = main().findChild<ToolButton *>(name);
+        EXPECT_NE(b, nullptr) << name.toStdString();
+        return b;
+    }
+    QString hover(const QString &name)
+    {
+        ToolButton *b = button(name);
+        QTest::mouseMove(b->parentWidget(), QPoint(1, 1)); // off the button first: a move needs somewhere to go
+        QTest::mouseMove(b);
+        return main().infoLabel()->text();
+    }
+};
+
+TEST_F(ToolSurfacesTest, ViewsSwitchBarsBoxAndTicks)
+{
+    choose("mnufmtbar");
+    EXPECT_EQ(ticked(), QStringList{"mnufmtbar"});
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(shown(0));
+
+    choose("mnutbx");
+    EXPECT_EQ(ticked(), QStringList{"mnutbx"});
+    ASSERT_NE(main().toolBoxWindow(), nullptr);
+    EXPECT_TRUE(main().toolBoxWindow()->isVisible());
+    EXPECT_FALSE(shown(0) || shown(1));
+
+    QPointer<ToolBoxWindow> box = main().toolBoxWindow();
+    box->move(45, 30);
+    choose("mnuxttb");
+    EXPECT_EQ(ticked(), QStringList{"mnuxttb"});
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(1));
+    settle();
+    EXPECT_TRUE(box.isNull());
+    EXPECT_EQ(setting("Window Options", "Toolboxleft"), "675") << "its position is kept";
+    EXPECT_EQ(setting("Window Options", "Toolboxtop"), "450");
+
+    choose("mnutbx");
+    EXPECT_EQ(main().toolBoxWindow()->pos(), QPoint(45, 30)) << "it comes back where it was";
+
+    choose("mnutolnun");
+    EXPECT_EQ(ticked(), QStringList{"mnutolnun"});
+    EXPECT_FALSE(shown(0) || shown(1));
+    settle();
+    EXPECT_EQ(main().toolBoxWindow(), nullptr);
+}
+
+TEST_F(ToolSurfacesTest, ClosingTheToolBoxLeavesNone)
+{
+    main().ShowToolBoxView();
+    main().toolBoxWindow()->close();
+    EXPECT_EQ(ticked(), QStringList{"mnutolnun"});
+    EXPECT_FALSE(shown(0) || shown(1));
+}
+
+TEST_F(ToolSurfacesTest, FirstToolBoxOpensAtTheTopLeft)
+{
+    main().ShowToolBoxView();
+    EXPECT_EQ(main().toolBoxWindow()->pos(), QPoint(0, 0));
+    EXPECT_EQ(main().toolBoxWindow()->width(), 47);
+}
+
+TEST_F(ToolSurfacesTest, ExitWritesTheToolBoxPosition)
+{
+    main().ShowToolBoxView();
+    main().toolBoxWindow()->move(30, 60);
+    main().close();
+    EXPECT_EQ(setting("Window Options", "Tools"), "TOOL BOX");
+    EXPECT_EQ(setting("Window Options", "Toolboxtop"), "900");
+    EXPECT_EQ(setting("Window Options", "Toolboxleft"), "450");
+}
+
+TEST_F(ToolSurfacesTest, DialogsCoverTheToolBox)
+{
+    main().ShowToolBoxView();
+    ToolBoxWindow *box = main().toolBoxWindow();
+    ShowNewDocumentDialog(*app, main());
+    EXPECT_TRUE(box->isCovered());
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_TRUE(box->findChild<QWidget *>("Picture2")->isVisible());
+    topLevel("newdoc")->close();
+    EXPECT_FALSE(box->isCovered());
+    EXPECT_TRUE(box->isEnabled());
+}
+
+TEST_F(ToolSurfacesTest, HoverTexts)
+{
+    main().resize(1000, 500); // the last buttons lie beyond a narrower window
+    main().ShowExtendedToolbarView();
+    action("mnustt")->trigger();
+    settle();
+    EXPECT_EQ(hover("Command3D17(3)"), "Size 4 header");
+    EXPECT_EQ(hover("Command3D5(0)"), "Print code");
+    EXPECT_EQ(hover("Command3D16(0)"), "Preview in browser   (SHIFT+CTRL+F1)");
+    EXPECT_EQ(hover("Command3D11(0)"), "Align to left");
+    EXPECT_EQ(hover("Command3D12(0)"), "Center");
+    EXPECT_EQ(hover("Command3D13(0)"), "Align to right");
+    EXPECT_EQ(button("Command3D5(0)")->spec().hover, std::string("Print code"));
+
+    DocumentWindow *doc = main().NewDocumentWindow();
+    EXPECT_EQ(hover("Command3D11(0)"), " ALIGN=LEFT");
+    EXPECT_EQ(hover("Command3D12(0)"), "ALIGN=CENTER -- No text is selected");
+    EXPECT_EQ(hover("Command3D13(0)"), " ALIGN=RIGHT");
+    type(doc->editor(), "x");
+    doc->editor()->select(0, 1);
+    writeSettings({{"Tags", "Center", "Center"}});
+    EXPECT_EQ(hover("Command3D12(0)"), "<CENTER> </CENTER> -- Text is selected");
+    writeSettings({{"Tags", "Center", "P"}});
+    EXPECT_EQ(hover("Command3D12(0)"), "<P ALIGN=CENTER></P> -- text is selected");
+    EXPECT_EQ(hover("Command3D13(0)"), "<P ALIGN=RIGHT></P> - text is selected");
+    app->TagCase = 1;
+    EXPECT_EQ(hover("Command3D13(0)"), "<P ALIGN=RIGHT></P> - text is selected") << "hover texts keep their case";
+
+    QTest::mouseMove(main().toolBar(0), QPoint(main().toolBar(0)->width() - 2, 2));
+    EXPECT_EQ(main().infoLabel()->text(), "  ");
+}
+
+TEST_F(ToolSurfacesTest, RightClickOnTheBarBackgroundOffersTheViews)
+{
+    main().ShowBasicToolbarView();
+    QMenu *views = main().menu("mnuutolsx");
+    QTest::mousePress(button("Command3D4(1)"), Qt::RightButton);
+    EXPECT_FALSE(views->isVisible()) << "not on a button";
+    QTest::mousePress(main().toolBar(1), Qt::RightButton, {}, QPoint(main().toolBar(1)->width() - 3, 3));
+    EXPECT_TRUE(views->isVisible());
+    views->close();
+}
+
+TEST_F(ToolSurfacesTest, ButtonLayoutFollowsTheTables)
+{
+    EXPECT_EQ(basicToolBarButtons().size(), 29u);
+    EXPECT_EQ(extendedToolBarButtons().size(), 47u);
+    EXPECT_EQ(toolBoxButtons().size(), 21u);
+    ToolButton *bold = button("Command3D4(1)");
+    EXPECT_EQ(bold->geometry(), QRect(256, 4, 25, 25));
+    EXPECT_FALSE(bold->icon().isNull());
+    EXPECT_EQ(button("Command3D17(5)")->geometry().topLeft(), QPoint((9840 + 5 * 360) / 15, 20));
+}
+
+} // namespace
+} // namespace tavro::test
