@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/StartUp.h"
+#include "tools/CommandLineCheck.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +10,8 @@
 int main(int argc, char *argv[])
 {
     const tavro::CommandLine cmd = tavro::CommandLine::parse(argc, argv);
+    if (cmd.action == tavro::CommandLine::Action::Check)
+        return tavro::runCommandLineCheck(cmd.checkFiles, stdout, stderr); // no window system needed
     if (cmd.action != tavro::CommandLine::Action::Run) {
         std::fputs(cmd.output.toLocal8Bit().constData(), cmd.exitCode == 0 ? stdout : stderr);
         return cmd.exitCode;

@@ -41,6 +41,11 @@ public:
     int TagCase = 0;         // 1 = write tags in lower case
     int CloseCancelled = 0;  // 1 = a save prompt was cancelled during the current close-all run
 
+    // The last search, for Find Next and Replace.
+    QString SearchText;
+    QString ReplaceText;
+    int FindOptions = 0;     // 4 = match case, 2 = whole words
+
     Settings &settings() { return *m_settings; }
     MessageBoxes &messages() { return *m_services.messages; }
     CommonDialogs &dialogs() { return *m_services.dialogs; }

@@ -13,10 +13,15 @@ QString usage()
 {
     return QStringLiteral(
         "Usage: tavro32 [OPTION]... [--] [FILE]\n"
+        "       tavro32 --check FILE...\n"
         "Tavro-32, an HTML source editor. Opens FILE when one is given.\n"
         "\n"
         "  -h, --help     show this help and exit\n"
         "  -v, --version  show the version and exit\n"
+        "  --check        check the tag pairs of each FILE (\"-\" for standard input) without opening\n"
+        "                 a window; prints \"FILE: message\" for each finding, or \"FILE: Finished\n"
+        "                 Checking Document\"; exit status 0 when all pass, 1 when a file has a\n"
+        "                 finding, 2 when a file cannot be read\n"
         "  --             end of options: what follows is the file name, even if it starts with '-'\n"
         "\n"
         "Settings are kept in Tavro32.ini in the program's directory ($TAVRO32_HOME when set),\n"
@@ -38,6 +43,7 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
     CommandLine c;
     QStringList files;
     bool options = true;
+    bool check = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
         if (options && arg == u"--") {
@@ -50,11 +56,20 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
             c.action = Action::Print;
             c.output = QStringLiteral("tavro32 ") + versionText + u'\n';
             return c;
+        } else if (options && arg == u"--check") {
+            check = true;
         } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
             return fail(QStringLiteral("unknown option '%1'").arg(arg));
         } else {
             files << arg;
         }
+    }
+    if (check) {
+        if (files.isEmpty())
+            return fail(QStringLiteral("--check needs at least one file"));
+        c.action = Action::Check;
+        c.checkFiles = files;
+        return c;
     }
     if (files.size() > 1)
         return fail(QStringLiteral("only one file can be opened from the command line"));

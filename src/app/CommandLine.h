@@ -9,9 +9,10 @@ namespace tavro {
 /// --version work without a display.
 struct CommandLine
 {
-    enum class Action { Run, Print };
+    enum class Action { Run, Print, Check };
     Action action = Action::Run;
     QString file;      // the file to open, made absolute; empty for none
+    QStringList checkFiles; // for Check: the files to check, as given
     QString output;    // for Print: the text to print
     int exitCode = 0;
 

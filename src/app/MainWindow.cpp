@@ -10,6 +10,8 @@
 #include "tags/Insertion.h"
 #include "tags/TagCommands.h"
 #include "tags/ToolSurfaces.h"
+#include "tools/DocumentTools.h"
+#include "tools/SearchReplace.h"
 #include "platform/HelpEngine.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
@@ -212,6 +214,10 @@ void MainWindow::connectHandlers()
         setMenuHandler(n, [this, n] { editCommand(n); });
     }
     TagCommands::registerMenuCommands(m_app, *this);
+    DocumentTools::registerMenuCommands(m_app, *this);
+    setMenuHandler(QStringLiteral("mnufc"), [this] { SearchReplace::ShowDialog(m_app, *this); });
+    setMenuHandler(QStringLiteral("mnufn"), [this] { SearchReplace::FindNext(m_app); });
+    setMenuHandler(QStringLiteral("mnurepl"), [this] { SearchReplace::Replace(m_app); });
     setMenuHandler(QStringLiteral("mnuopen"), [this] { OpenCommand(m_app, *this); });
     setMenuHandler(QStringLiteral("mnusave"), [this] { SaveCommand(m_app, *this); });
     setMenuHandler(QStringLiteral("mnusaveas"), [this] { SaveAsCommand(m_app, *this); });

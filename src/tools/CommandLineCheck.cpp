@@ -1,0 +1,58 @@
+#include "CommandLineCheck.h"
+
+#include "platform/TextFile.h"
+#include "tools/TagPairCheck.h"
+
+#include <QFile>
+
+namespace tavro {
+
+namespace {
+void print(FILE *f, const QString &line)
+{
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
+}
+} // namespace
+
+int runCommandLineCheck(const QStringList &files, FILE *out, FILE *err)
+{
+    bool findings = false;
+    bool unreadable = false;
+    for (const QString &name : files) {
+        std::optional<TextFile::Loaded> loaded;
+        QString error;
+        if (name == u"-") {
+            QFile in;
+            if (in.open(stdin, QIODevice::ReadOnly))
+                loaded = TextFile::decode(in.readAll());
+            else
+                error = in.errorString();
+        } else {
+            loaded = TextFile::load(name, &error);
+        }
+        if (!loaded) {
+            print(err, QStringLiteral("tavro32: cannot read %1: %2").arg(name, error));
+            unreadable = true;
+            continue;
+        }
+        const TagPairCheck::Counts counts = TagPairCheck::count(loaded->text);
+        bool any = false;
+        const auto &rows = TagPairCheck::rows();
+        for (int r = 0; r < TagPairCheck::kRows; ++r) {
+            for (const QString &message : TagPairCheck::messages(rows[r], counts.opening[r], counts.closing[r])) {
+                print(out, name + QStringLiteral(": ") + message);
+                any = true;
+            }
+        }
+        if (!any)
+            print(out, name + QStringLiteral(": Finished Checking Document"));
+        findings = findings || any;
+    }
+    std::fflush(out);
+    if (unreadable)
+        return 2;
+    return findings ? 1 : 0;
+}
+
+} // namespace tavro

@@ -1,0 +1,207 @@
+#include "DocumentTools.h"
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "documents/DocumentWindow.h"
+#include "platform/MessageBoxes.h"
+#include "platform/TextEditor.h"
+#include "tags/Insertion.h"
+#include "tools/TagPairCheck.h"
+#include "tools/TextTransforms.h"
+
+#include <QAction>
+#include <new>
+
+namespace tavro::DocumentTools {
+
+namespace {
+constexpr qsizetype kWholeDocumentThroughCopy = 6000;
+constexpr qsizetype kLongSelection = 4000;
+const QString kRemoveTitle = QStringLiteral("Remove All HTML Tags");
+
+DocumentWindow *activeDocument(Application &app)
+{
+    MainWindow *main = app.mainWindow();
+    return main ? main->ActiveDocument() : nullptr;
+}
+
+struct WaitPointer
+{
+    explicit WaitPointer(QWidget *w) : widget(w) { widget->setCursor(Qt::WaitCursor); }
+    ~WaitPointer() { widget->unsetCursor(); }
+    QWidget *widget;
+};
+
+bool confirmLongJob(Application &app)
+{
+    return app.messages().ask(QStringLiteral("This may take a long time to complete. ") + QStringLiteral("\n")
+                                  + QStringLiteral("Do you want to continue?"),
+                              MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation, kRemoveTitle)
+           == MessageBoxes::Answer::Yes;
+}
+
+/// Replaces the whole text as one undo step and leaves the caret at `caret`.
+void replaceWholeText(TextEditor &ed, const QString &text, qsizetype caret)
+{
+    ed.select(0, ed.textLength());
+    ed.replaceSelection(text);
+    ed.setSelStart(static_cast<int>(caret));
+}
+
+/// Runs a rewrite of the selection; running out of memory is reported, not fatal.
+template <typename Rewrite>
+void rewriteSelection(Application &app, Rewrite rewrite)
+{
+    DocumentWindow *doc = activeDocument(app);
+    if (!doc)
+        return;
+    try {
+        const QString result = rewrite(doc->editor()->selText());
+        InsertText(app, result);
+    } catch (const std::bad_alloc &) {
+        app.messages().ask(QStringLiteral("Not enough memory for this operation") + app.NewLine
+                               + QStringLiteral("Please choose a smaller section"),
+                           MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Exclamation);
+    }
+}
+} // namespace
+
+void CheckTagPairs(Application &app)
+{
+    DocumentWindow *doc = activeDocument(app);
+    if (!doc)
+        return;
+    MainWindow &main = *app.mainWindow();
+    TextEditor *ed = doc->editor();
+    const QString text = ed->text();
+    TagPairCheck::Counts counts;
+    {
+        WaitPointer wait(ed->viewport());
+        counts = TagPairCheck::count(text);
+    }
+    app.settings().WorkText.clear();
+    const auto &rows = TagPairCheck::rows();
+    for (int r = 0; r < TagPairCheck::kRows; ++r) {
+        main.setInfo(QStringLiteral("Checking ") + QString::fromLatin1(rows[r].name) + QStringLiteral(" tags..."));
+        for (const QString &message : TagPairCheck::messages(rows[r], counts.opening[r], counts.closing[r])) {
+            if (app.messages().ask(message, MessageBoxes::Buttons::OkCancel, MessageBoxes::Icon::Exclamation)
+                == MessageBoxes::Answer::Cancel)
+                app.settings().WorkText = QStringLiteral("nomatch");
+        }
+        if (app.settings().WorkText == u"nomatch") {
+            main.setInfo(QStringLiteral("Match check Aborted."));
+            ed->setFocus();
+            return;
+        }
+    }
+    main.setInfo(TagPairCheck::finishedCaption(text.size()));
+    ed->setFocus();
+    app.messages().ask(QStringLiteral("Finished Checking Document"), MessageBoxes::Buttons::Ok,
+                       MessageBoxes::Icon::Exclamation);
+}
+
+void UpperCase(Application &app)
+{
+    rewriteSelection(app, [](const QString &s) { return s.toUpper(); });
+}
+
+void LowerCase(Application &app)
+{
+    rewriteSelection(app, [](const QString &s) { return s.toLower(); });
+}
+
+void AddLineBreaks(Application &app)
+{
+    rewriteSelection(app, [](const QString &s) { return TextTransforms::addLineBreaks(s); });
+}
+
+void AddParagraphMarks(Application &app)
+{
+    rewriteSelection(app, [](const QString &s) { return TextTransforms::addParagraphMarks(s); });
+}
+
+void RemoveTagsFromSelection(Application &app)
+{
+    DocumentWindow *doc = activeDocument(app);
+    if (!doc)
+        return;
+    TextEditor *ed = doc->editor();
+    if (ed->selLength() > kLongSelection && !confirmLongJob(app))
+        return;
+    MainWindow &main = *app.mainWindow();
+    QString cleaned;
+    {
+        WaitPointer wait(ed->viewport());
+        main.setInfo(QStringLiteral("Removing HTML tags.  Please Wait."));
+        const auto removal = TextTransforms::removeTags(ed->selText(), QString(), TextTransforms::LoneBracket::Stop);
+        cleaned = TextTransforms::collapseBlankLines(removal.text);
+        main.setInfo(QStringLiteral(" "));
+    }
+    ed->replaceSelection(cleaned);
+    ed->setFocus();
+    app.messages().beep();
+}
+
+void RemoveAllTags(Application &app)
+{
+    DocumentWindow *doc = activeDocument(app);
+    if (!doc)
+        return;
+    TextEditor *ed = doc->editor();
+    if (ed->selLength() > 0) {
+        RemoveTagsFromSelection(app);
+        return;
+    }
+    if (app.messages().ask(QStringLiteral("No Text is selected.") + QStringLiteral("\n")
+                               + QStringLiteral("Do you want to remove tags from the entire document?"),
+                           MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation, kRemoveTitle)
+        != MessageBoxes::Answer::Yes)
+        return;
+    if (ed->textLength() <= kWholeDocumentThroughCopy) {
+        ed->select(0, ed->textLength());
+        RemoveTagsFromSelection(app);
+        return;
+    }
+    if (!confirmLongJob(app))
+        return;
+    MainWindow &main = *app.mainWindow();
+    const int caret = ed->selStart();
+    TextTransforms::Removal removal;
+    {
+        WaitPointer wait(ed->viewport());
+        main.setInfo(QStringLiteral("Removing HTML tags.  Please Wait."));
+        removal = TextTransforms::removeTags(ed->text(), QString(), TextTransforms::LoneBracket::Delete);
+        main.setInfo(QStringLiteral(" "));
+    }
+    if (removal.deletions > 0)
+        replaceWholeText(*ed, removal.text, removal.lastDeletion);
+    else
+        ed->setSelStart(caret);
+}
+
+void RemoveFrames(Application &app)
+{
+    DocumentWindow *doc = activeDocument(app);
+    if (!doc)
+        return;
+    TextEditor *ed = doc->editor();
+    ed->setSelStart(ed->selStart());
+    const auto removal = TextTransforms::removeFrames(ed->text());
+    if (removal.deletions > 0)
+        replaceWholeText(*ed, removal.text, removal.lastDeletion);
+    if (QAction *undo = app.mainWindow()->action(QStringLiteral("mnuundel")))
+        undo->setEnabled(false);
+}
+
+void registerMenuCommands(Application &app, MainWindow &main)
+{
+    main.setMenuHandler(QStringLiteral("mnuctp"), [&app] { CheckTagPairs(app); });
+    main.setMenuHandler(QStringLiteral("mnuuc"), [&app] { UpperCase(app); });
+    main.setMenuHandler(QStringLiteral("mnulc"), [&app] { LowerCase(app); });
+    main.setMenuHandler(QStringLiteral("mnuab"), [&app] { AddLineBreaks(app); });
+    main.setMenuHandler(QStringLiteral("mnuaup"), [&app] { AddParagraphMarks(app); });
+    main.setMenuHandler(QStringLiteral("mnurt"), [&app] { RemoveAllTags(app); });
+    main.setMenuHandler(QStringLiteral("mnurfx"), [&app] { RemoveFrames(app); });
+}
+
+} // namespace tavro::DocumentTools

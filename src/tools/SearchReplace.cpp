@@ -1,0 +1,293 @@
+#include "SearchReplace.h"
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/SettingsKeys.h"
+#include "documents/DocumentWindow.h"
+#include "platform/MessageBoxes.h"
+#include "platform/NumberText.h"
+#include "platform/TextEditor.h"
+#include "platform/Twips.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace tavro {
+
+namespace SearchReplace {
+
+namespace {
+TextEditor *activeEditor(Application &app)
+{
+    MainWindow *main = app.mainWindow();
+    DocumentWindow *doc = main ? main->ActiveDocument() : nullptr;
+    return doc ? doc->editor() : nullptr;
+}
+
+bool yes(MessageBoxes::Answer a) { return a == MessageBoxes::Answer::Yes; }
+} // namespace
+
+qsizetype findIn(QStringView text, QStringView what, qsizetype from, int flags)
+{
+    if (what.isEmpty())
+        return -1;
+    const Qt::CaseSensitivity cs = (flags & TextEditor::MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype at = qMax<qsizetype>(0, from); at <= text.size();) {
+        at = text.indexOf(what, at, cs);
+        if (at < 0)
+            return -1;
+        if (!(flags & TextEditor::WholeWord))
+            return at;
+        const qsizetype end = at + what.size();
+        const bool before = at > 0 && text[at - 1].isLetterOrNumber();
+        const bool after = end < text.size() && text[end].isLetterOrNumber();
+        if (!before && !after)
+            return at;
+        ++at;
+    }
+    return -1;
+}
+
+std::vector<qsizetype> changeAllPositions(QStringView text, QStringView what, qsizetype from, int flags)
+{
+    std::vector<qsizetype> at;
+    for (qsizetype p; (p = findIn(text, what, from, flags)) >= 0;) {
+        at.push_back(p);
+        from = p + what.size() + 1;
+    }
+    return at;
+}
+
+qsizetype findInEditor(TextEditor &editor, const QString &what, qsizetype from, int flags)
+{
+    if (from > editor.textLength())
+        return -1;
+    return editor.find(what, static_cast<int>(from), -1, flags);
+}
+
+void FindNext(Application &app)
+{
+    TextEditor *ed = activeEditor(app);
+    if (!ed)
+        return;
+    if (app.SearchText.isEmpty()) {
+        ShowDialog(app, *app.mainWindow());
+        return;
+    }
+    if (findInEditor(*ed, app.SearchText, ed->selStart() + 1, app.FindOptions) >= 0)
+        return;
+    const QString question = QStringLiteral("End of text reached.") + app.NewLine + QStringLiteral("Start at top?");
+    while (yes(app.messages().ask(question, MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Question))) {
+        if (findInEditor(*ed, app.SearchText, 0, app.FindOptions) >= 0)
+            return;
+    }
+}
+
+void Replace(Application &app)
+{
+    if (TextEditor *ed = activeEditor(app))
+        ed->replaceSelection(app.ReplaceText);
+}
+
+void ShowDialog(Application &app, MainWindow &main)
+{
+    auto *dialog = new SearchReplaceDialog(app, main);
+    dialog->openAtStoredPosition();
+}
+
+} // namespace SearchReplace
+
+namespace K = SettingsKeys;
+
+SearchReplaceDialog::SearchReplaceDialog(Application &app, MainWindow &main)
+    : QDialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_app(app), m_main(main)
+{
+    setObjectName(QStringLiteral("changeform"));
+    setWindowTitle(QStringLiteral("Search / Replace"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    auto *searchLabel = new QLabel(QStringLiteral("&Enter String to search for:"), this);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("Text1"));
+    searchLabel->setBuddy(m_search);
+    auto *replaceLabel = new QLabel(QStringLiteral("C&hange to:"), this);
+    m_replace = new QLineEdit(this);
+    m_replace->setObjectName(QStringLiteral("Text2"));
+    replaceLabel->setBuddy(m_replace);
+    grid->addWidget(searchLabel, 0, 0);
+    grid->addWidget(m_search, 1, 0);
+    grid->addWidget(replaceLabel, 2, 0);
+    grid->addWidget(m_replace, 3, 0);
+    m_search->setMinimumWidth(260);
+    layout->addLayout(grid);
+
+    auto *options = new QHBoxLayout;
+    m_caseSensitive = new QCheckBox(QStringLiteral("Case &sensitive"), this);
+    m_caseSensitive->setObjectName(QStringLiteral("SSCheck1"));
+    m_startAtTop = new QCheckBox(QStringLiteral(" Start at &top"), this);
+    m_startAtTop->setObjectName(QStringLiteral("SSCheck2"));
+    auto *substring = new QRadioButton(QStringLiteral("Su&bstring"), this);
+    substring->setObjectName(QStringLiteral("Option2(0)"));
+    substring->setChecked(true);
+    m_wholeWords = new QRadioButton(QStringLiteral("&Whole words"), this);
+    m_wholeWords->setObjectName(QStringLiteral("Option2(1)"));
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_caseSensitive);
+    left->addWidget(m_startAtTop);
+    auto *right = new QVBoxLayout;
+    right->addWidget(substring);
+    right->addWidget(m_wholeWords);
+    options->addLayout(left);
+    options->addLayout(right);
+    layout->addLayout(options);
+
+    auto *buttons = new QHBoxLayout;
+    m_find = new QPushButton(QStringLiteral("&Find"), this);
+    m_find->setObjectName(QStringLiteral("Command3D1"));
+    m_change = new QPushButton(QStringLiteral("Chan&ge"), this);
+    m_change->setObjectName(QStringLiteral("SSCommand2"));
+    auto *all = new QPushButton(QStringLiteral("Change &All"), this);
+    all->setObjectName(QStringLiteral("Command3D4"));
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Command1"));
+    for (QPushButton *b : {m_find, m_change, all, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    connect(m_find, &QPushButton::clicked, this, &SearchReplaceDialog::find);
+    connect(m_search, &QLineEdit::returnPressed, this, &SearchReplaceDialog::find);
+    connect(m_change, &QPushButton::clicked, this, &SearchReplaceDialog::change);
+    connect(all, &QPushButton::clicked, this, &SearchReplaceDialog::changeAll);
+    connect(cancel, &QPushButton::clicked, this, &SearchReplaceDialog::reject);
+}
+
+bool SearchReplaceDialog::openAtStoredPosition()
+{
+    Settings &s = m_app.settings();
+    move(Twips::toPixels(NumberText::numericValue(s.ReadSetting(K::SearchReplaceLeft))),
+         Twips::toPixels(NumberText::numericValue(s.ReadSetting(K::SearchReplaceTop))));
+    DocumentWindow *doc = m_main.ActiveDocument();
+    if (!doc) {
+        m_finished = true; // nothing was opened, so nothing is written back
+        close();
+        return false;
+    }
+    m_search->setText(doc->editor()->selText());
+    m_main.DisableToolBox();
+    show();
+    m_search->selectAll();
+    m_search->setFocus();
+    return true;
+}
+
+void SearchReplaceDialog::takeSearch()
+{
+    m_app.SearchText = m_search->text();
+    m_app.ReplaceText = m_replace->text();
+    m_app.FindOptions = (m_caseSensitive->isChecked() ? 4 : 0) + (m_wholeWords->isChecked() ? 2 : 0);
+}
+
+/// Where a search starts: 0 once when " Start at top" is on (and it goes off), else past the caret.
+bool SearchReplaceDialog::startAtTop()
+{
+    const bool top = m_startAtTop->isChecked();
+    m_startAtTop->setChecked(false);
+    return top;
+}
+
+void SearchReplaceDialog::find()
+{
+    DocumentWindow *doc = m_main.ActiveDocument();
+    if (!doc)
+        return;
+    TextEditor *ed = doc->editor();
+    takeSearch();
+    m_change->setEnabled(false);
+    const QString question = QStringLiteral("Search string not found") + m_app.NewLine + QStringLiteral("Start again at top?");
+    for (;;) {
+        const qsizetype from = startAtTop() ? 0 : ed->selStart() + 1;
+        if (SearchReplace::findInEditor(*ed, m_app.SearchText, from, m_app.FindOptions) >= 0) {
+            m_change->setEnabled(true);
+            m_find->setText(QStringLiteral("&Find Next"));
+            return;
+        }
+        if (m_app.messages().ask(question, MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::None)
+            != MessageBoxes::Answer::Yes) {
+            close();
+            return;
+        }
+        m_startAtTop->setChecked(true);
+    }
+}
+
+void SearchReplaceDialog::change()
+{
+    DocumentWindow *doc = m_main.ActiveDocument();
+    if (!doc)
+        return;
+    doc->editor()->replaceSelection(m_replace->text());
+    m_change->setEnabled(false);
+    find();
+}
+
+void SearchReplaceDialog::changeAll()
+{
+    DocumentWindow *doc = m_main.ActiveDocument();
+    if (!doc)
+        return;
+    TextEditor *ed = doc->editor();
+    takeSearch();
+    const QString question = QStringLiteral("Search string not found") + m_app.NewLine + QStringLiteral("Start again at top?");
+    for (;;) {
+        const qsizetype from = startAtTop() ? 0 : ed->selStart() + 1;
+        const std::vector<qsizetype> at =
+            SearchReplace::changeAllPositions(ed->text(), m_app.SearchText, from, m_app.FindOptions);
+        if (!at.empty()) {
+            // One edit for the whole pass, from the back so the positions stay right.
+            const qsizetype delta = m_app.ReplaceText.size() - m_app.SearchText.size();
+            QTextCursor c(ed->document());
+            c.beginEditBlock();
+            for (auto it = at.rbegin(); it != at.rend(); ++it) {
+                c.setPosition(static_cast<int>(*it));
+                c.setPosition(static_cast<int>(*it + m_app.SearchText.size()), QTextCursor::KeepAnchor);
+                c.insertText(m_app.ReplaceText);
+            }
+            c.endEditBlock();
+            const qsizetype last = at.back() + static_cast<qsizetype>(at.size() - 1) * delta;
+            ed->setSelStart(static_cast<int>(last + m_app.ReplaceText.size()));
+        }
+        if (m_app.messages().ask(question, MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::None)
+            != MessageBoxes::Answer::Yes)
+            break;
+        m_startAtTop->setChecked(true);
+    }
+    close();
+}
+
+void SearchReplaceDialog::done(int result)
+{
+    if (!m_finished) {
+        m_finished = true;
+        Settings &s = m_app.settings();
+        s.WriteSetting(K::SearchReplaceTop, NumberText::withSignPlace(Twips::fromPixels(y())));
+        s.WriteSetting(K::SearchReplaceLeft, NumberText::withSignPlace(Twips::fromPixels(x())));
+        m_main.show();
+        if (DocumentWindow *doc = m_main.ActiveDocument())
+            doc->editor()->setFocus();
+        m_main.EnableToolBox();
+    }
+    QDialog::done(result);
+}
+
+} // namespace tavro

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace tavro {
+
+class Application;
+class MainWindow;
+class TextEditor;
+
+namespace SearchReplace {
+
+/// The first match of `what` at or after `from` in `text`, with the editor's rules: flags 4 match
+/// case, 2 whole words (no letter or digit on either side); -1 when there is none.
+qsizetype findIn(QStringView text, QStringView what, qsizetype from, int flags);
+
+/// Where one round of Change All replaces, in the text as it was: each search starts one
+/// character past the end of the text put in by the previous change.
+std::vector<qsizetype> changeAllPositions(QStringView text, QStringView what, qsizetype from, int flags);
+
+/// Searches the editor from `from`; selects and returns the match, or -1.
+qsizetype findInEditor(TextEditor &editor, const QString &what, qsizetype from, int flags);
+
+/// Tools, Find Next (F3) and Replace (F4).
+void FindNext(Application &app);
+void Replace(Application &app);
+
+/// Tools, Search/Replace: the modeless dialog.
+void ShowDialog(Application &app, MainWindow &main);
+
+} // namespace SearchReplace
+
+/// The Search / Replace dialog `changeform`. It acts on whichever document is active when a
+/// button is pressed, and stays open while the user edits.
+class SearchReplaceDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SearchReplaceDialog(Application &app, MainWindow &main);
+    /// Shows at the stored position; false (and closed) when no document is open.
+    bool openAtStoredPosition();
+
+    void find();
+    void change();
+    void changeAll();
+
+protected:
+    void done(int result) override;
+
+private:
+    void takeSearch();
+    bool startAtTop();
+
+    Application &m_app;
+    MainWindow &m_main;
+    QLineEdit *m_search = nullptr;
+    QLineEdit *m_replace = nullptr;
+    QCheckBox *m_caseSensitive = nullptr;
+    QCheckBox *m_startAtTop = nullptr;
+    QRadioButton *m_wholeWords = nullptr;
+    QPushButton *m_find = nullptr;
+    QPushButton *m_change = nullptr;
+    bool m_finished = false;
+};
+
+} // namespace tavro

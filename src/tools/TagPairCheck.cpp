@@ -1,0 +1,160 @@
+#include "TagPairCheck.h"
+
+namespace tavro::TagPairCheck {
+
+namespace {
+constexpr std::array<Row, kRows> kTable = {{
+    {Row::Single, "Head", "<Head>", "</Head>"},
+    {Row::Single, "HTML", "<HTML", "</HTML>"},
+    {Row::Single, "Body", "<Body", "</Body>"},
+    {Row::Single, "Title", "<Title>", "</Title>"},
+    {Row::Balance, "Comment", "<!--", "-->"},
+    {Row::Balance, "A elements", "<A ", "</A>"},
+    {Row::Balance, "Address", "<ADDRESS>", "</ADDRESS>"},
+    {Row::Balance, "Bold", "<B>", "</B>"},
+    {Row::Balance, "Big", "<BIG>", "</BIG>"},
+    {Row::Balance, "Blink", "<Blink>", "</Blink>"},
+    {Row::Balance, "Block Quote", "<BLOCKQUOTE>", "</BLOCKQUOTE>"},
+    {Row::Balance, "Center", "<CENTER>", "</CENTER>"},
+    {Row::Balance, "Cite", "<Cite>", "</Cite>"},
+    {Row::Balance, "Code", "<Code>", "</Code>"},
+    {Row::Balance, "Definition List", "<DL", "</DL>"},
+    {Row::Balance, "Emphasis", "<EM>", "</EM>"},
+    {Row::Balance, "Font", "<FONT", "</FONT>"},
+    {Row::Balance, "header 1", "<H1", "</H1>"},
+    {Row::Balance, "header 2", "<H2", "</H2>"},
+    {Row::Balance, "header 3", "<H3", "</H3>"},
+    {Row::Balance, "header 4", "<H4", "</H4>"},
+    {Row::Balance, "header 5", "<H5", "</H5>"},
+    {Row::Balance, "header 6", "<H6", "</H6>"},
+    {Row::Balance, "Italics", "<I>", "</I>"},
+    {Row::Balance, "Ordered List (OL)", "<OL", "</OL>"},
+    {Row::Balance, "Pre-formatted", "<PRE", "</PRE>"},
+    {Row::Balance, "Small", "<Small>", "</Small>"},
+    {Row::Balance, "Subscript", "<Sub>", "</Sub>"},
+    {Row::Balance, "Superscript", "<Sup>", "</Sup>"},
+    {Row::Balance, "Strong", "<Strong>", "</Strong>"},
+    {Row::Balance, "Table", "<Table", "</table>"},
+    {Row::Balance, "Table header", "<TH", "</TH>"},
+    {Row::Balance, "Table Data", "<TD", "</TD>"},
+    {Row::Balance, "Table Row", "<TR", "</TR>"},
+    {Row::Balance, "Typewriter", "<TT>", "</TT>"},
+    {Row::Balance, "Underline", "<U>", "</U>"},
+    {Row::Balance, "Unordered List (UL)", "<UL", "</UL>"},
+}};
+
+inline char16_t fold(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
+
+/// True when `pattern` (ASCII) stands at text[pos], letter case ignored.
+inline bool matchesAt(QStringView text, qsizetype pos, const char *pattern, qsizetype length)
+{
+    if (pos + length > text.size())
+        return false;
+    const QChar *p = text.data() + pos;
+    for (qsizetype k = 0; k < length; ++k)
+        if (fold(p[k].unicode()) != fold(static_cast<char16_t>(pattern[k])))
+            return false;
+    return true;
+}
+
+QString signPlace(qsizetype n)
+{
+    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
+}
+} // namespace
+
+const std::array<Row, kRows> &rows()
+{
+    return kTable;
+}
+
+qsizetype countOccurrences(QStringView text, QStringView what)
+{
+    if (what.isEmpty())
+        return 0;
+    qsizetype n = 0;
+    for (qsizetype from = 0;;) {
+        const qsizetype at = text.indexOf(what, from, Qt::CaseInsensitive);
+        if (at < 0)
+            return n;
+        ++n;
+        from = at + 3;
+    }
+}
+
+Counts count(QStringView text)
+{
+    // No text of the table can start again within its own first three characters (every one
+    // starts with "<" and holds no other, or is "-->"), so counting each position where a text
+    // stands gives what searching on from three past each match gives.
+    struct Pattern
+    {
+        const char *text;
+        qsizetype length;
+        qsizetype *counter;
+    };
+    Counts c;
+    std::vector<Pattern> byFirstLetter[128];
+    for (int r = 0; r < kRows; ++r) {
+        for (const auto &[pattern, counter] : {std::pair{kTable[r].opening, &c.opening[r]},
+                                               std::pair{kTable[r].closing, &c.closing[r]}}) {
+            const qsizetype length = static_cast<qsizetype>(qstrlen(pattern));
+            // Bucket on the character after the leading one, folded: "<b" and "</" and "-->"
+            const char second = static_cast<char>(fold(static_cast<char16_t>(pattern[1])));
+            byFirstLetter[static_cast<unsigned char>(second) & 127].push_back({pattern, length, counter});
+        }
+    }
+    const qsizetype n = text.size();
+    const QChar *data = text.data();
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const char16_t c0 = data[i].unicode();
+        if (c0 != u'<' && c0 != u'-')
+            continue;
+        const char16_t c1 = fold(data[i + 1].unicode());
+        if (c1 >= 128)
+            continue;
+        for (const Pattern &p : byFirstLetter[c1])
+            if (static_cast<char16_t>(p.text[0]) == c0 && matchesAt(text, i, p.text, p.length))
+                ++*p.counter;
+    }
+    return c;
+}
+
+std::vector<QString> messages(const Row &row, qsizetype opening, qsizetype closing)
+{
+    const QString name = QString::fromLatin1(row.name);
+    std::vector<QString> out;
+    if (row.kind == Row::Single) {
+        if (opening < 1)
+            out.push_back(QStringLiteral("Missing opening ") + name + QStringLiteral(" tag!"));
+        else if (opening > 1)
+            out.push_back(QStringLiteral("Too Many (%1) opening ").arg(opening) + name + QStringLiteral(" tags."));
+        if (closing < 1)
+            out.push_back(QStringLiteral("Missing closing ") + name + QStringLiteral(" tag."));
+        else if (closing > 1)
+            out.push_back(QStringLiteral("Too Many (%1) closing ").arg(closing) + name + QStringLiteral(" tags."));
+        return out;
+    }
+    if (opening < closing) {
+        const qsizetype missing = closing - opening;
+        out.push_back(missing == 1 ? QStringLiteral("Missing 1 opening ") + name + QStringLiteral(" tag!")
+                                   : QStringLiteral("Missing ") + signPlace(missing) + QStringLiteral(" opening ")
+                                         + name + QStringLiteral(" tags!"));
+    } else if (closing < opening) {
+        const qsizetype missing = opening - closing;
+        out.push_back(missing == 1 ? QStringLiteral("Missing 1 closing ") + name + QStringLiteral(" tag!")
+                                   : QStringLiteral("Missing ") + signPlace(missing) + QStringLiteral(" closing ")
+                                         + name + QStringLiteral(" tags!"));
+    }
+    return out;
+}
+
+QString finishedCaption(qsizetype length)
+{
+    return QStringLiteral("Finished Checking Document   - ") + signPlace(length) + QStringLiteral(" bytes");
+}
+
+} // namespace tavro::TagPairCheck

@@ -1,0 +1,82 @@
+#include "TextSearch.h"
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "documents/DocumentWindow.h"
+#include "platform/TextEditor.h"
+#include "tools/TagPairCheck.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace tavro::TextSearch {
+
+namespace {
+TextEditor *activeEditor(Application &app)
+{
+    MainWindow *main = app.mainWindow();
+    DocumentWindow *doc = main ? main->ActiveDocument() : nullptr;
+    return doc ? doc->editor() : nullptr;
+}
+
+struct WaitPointer
+{
+    explicit WaitPointer(QWidget *w) : widget(w) { widget->setCursor(Qt::WaitCursor); }
+    ~WaitPointer() { widget->unsetCursor(); }
+    QWidget *widget;
+};
+} // namespace
+
+qsizetype find(QPlainTextEdit &editor, const QString &text, qsizetype start)
+{
+    if (text.isEmpty())
+        return -1;
+    WaitPointer wait(&editor);
+    QTextDocument *doc = editor.document();
+    QTextCursor from(doc);
+    from.setPosition(static_cast<int>(qBound(qsizetype(0), start, qsizetype(doc->characterCount() - 1))));
+    const QTextCursor hit = doc->find(text, from);
+    if (hit.isNull())
+        return -1;
+    editor.setTextCursor(hit);
+    return hit.selectionStart();
+}
+
+void selectTag(QPlainTextEdit &editor, const QString &name, qsizetype start)
+{
+    const qsizetype open = find(editor, u'<' + name, start);
+    if (open < 0)
+        return;
+    QTextCursor c = editor.textCursor();
+    const QTextCursor close = editor.document()->find(QStringLiteral(">"), static_cast<int>(open));
+    c.setPosition(static_cast<int>(open));
+    c.setPosition(close.isNull() ? static_cast<int>(open) + 1 : close.selectionEnd(), QTextCursor::KeepAnchor);
+    editor.setTextCursor(c);
+}
+
+qsizetype CountInDocument(Application &app, const QString &text)
+{
+    TextEditor *ed = activeEditor(app);
+    return ed ? TagPairCheck::countOccurrences(ed->text(), text) : 0;
+}
+
+qsizetype FindInDocument(Application &app, const QString &text, qsizetype start)
+{
+    TextEditor *ed = activeEditor(app);
+    return ed ? find(*ed, text, start) : -1;
+}
+
+void SelectTagInDocument(Application &app, const QString &name, qsizetype start)
+{
+    if (TextEditor *ed = activeEditor(app))
+        selectTag(*ed, name, start);
+}
+
+void SelectTagInScratch(Application &app, const QString &name, qsizetype start)
+{
+    if (MainWindow *main = app.mainWindow())
+        selectTag(*main->fontHolder(), name, start);
+}
+
+} // namespace tavro::TextSearch
