@@ -55,9 +55,11 @@ namespace {
 Loaded decodeOnly(const QByteArray &bytes);
 }
 
-Loaded decode(const QByteArray &bytes)
+Loaded decode(const QByteArray &bytes, bool keepOriginal)
 {
     Loaded result = decodeOnly(bytes);
+    if (!keepOriginal)
+        return result;
     if (result.format.mixedLineBreaks || result.format.encoding == TextFormat::Encoding::Binary
         || encode(result.text, result.format) != bytes)
         result.original = bytes;
@@ -105,7 +107,7 @@ QByteArray encode(const QString &text, const TextFormat &format)
     return bytes;
 }
 
-std::optional<Loaded> load(const QString &path, QString *error)
+std::optional<Loaded> load(const QString &path, QString *error, bool keepOriginal)
 {
     QFile file(path);
     if (QFileInfo(path).isDir()) {
@@ -124,7 +126,7 @@ std::optional<Loaded> load(const QString &path, QString *error)
             *error = file.errorString();
         return std::nullopt;
     }
-    return decode(bytes);
+    return decode(bytes, keepOriginal);
 }
 
 bool canEncode(const QString &text, const TextFormat &format)

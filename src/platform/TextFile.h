@@ -33,11 +33,12 @@ struct Loaded
     QByteArray original;
 };
 
-Loaded decode(const QByteArray &bytes);
+/// `keepOriginal` false skips keeping the bytes for a faithful unedited save (for reading only).
+Loaded decode(const QByteArray &bytes, bool keepOriginal = true);
 QByteArray encode(const QString &text, const TextFormat &format);
 
 /// Reads the whole file; nullopt with `error` set when it cannot be read.
-std::optional<Loaded> load(const QString &path, QString *error = nullptr);
+std::optional<Loaded> load(const QString &path, QString *error = nullptr, bool keepOriginal = true);
 
 /// Writes atomically: the old file stays as it was on any failure. Keeps the file's permissions
 /// and writes through a symbolic link to its target.

@@ -25,11 +25,11 @@ int runCommandLineCheck(const QStringList &files, FILE *out, FILE *err)
         if (name == u"-") {
             QFile in;
             if (in.open(stdin, QIODevice::ReadOnly))
-                loaded = TextFile::decode(in.readAll());
+                loaded = TextFile::decode(in.readAll(), false);
             else
                 error = in.errorString();
         } else {
-            loaded = TextFile::load(name, &error);
+            loaded = TextFile::load(name, &error, false);
         }
         if (!loaded) {
             print(err, QStringLiteral("tavro32: cannot read %1: %2").arg(name, error));

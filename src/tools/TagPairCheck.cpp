@@ -97,26 +97,28 @@ Counts count(QStringView text)
         qsizetype *counter;
     };
     Counts c;
-    std::vector<Pattern> byFirstLetter[128];
+    // Patterns by their second and third characters, folded: "<b>" goes under ('b', '>').
+    static constexpr int kKeys = 128 * 128;
+    std::vector<std::vector<Pattern>> byKey(kKeys);
     for (int r = 0; r < kRows; ++r) {
         for (const auto &[pattern, counter] : {std::pair{kTable[r].opening, &c.opening[r]},
                                                std::pair{kTable[r].closing, &c.closing[r]}}) {
             const qsizetype length = static_cast<qsizetype>(qstrlen(pattern));
-            // Bucket on the character after the leading one, folded: "<b" and "</" and "-->"
-            const char second = static_cast<char>(fold(static_cast<char16_t>(pattern[1])));
-            byFirstLetter[static_cast<unsigned char>(second) & 127].push_back({pattern, length, counter});
+            const int key = fold(static_cast<char16_t>(pattern[1])) * 128 + fold(static_cast<char16_t>(pattern[2]));
+            byKey[key].push_back({pattern, length, counter});
         }
     }
     const qsizetype n = text.size();
-    const QChar *data = text.data();
-    for (qsizetype i = 0; i + 1 < n; ++i) {
-        const char16_t c0 = data[i].unicode();
+    const char16_t *data = reinterpret_cast<const char16_t *>(text.data());
+    for (qsizetype i = 0; i + 2 < n; ++i) {
+        const char16_t c0 = data[i];
         if (c0 != u'<' && c0 != u'-')
             continue;
-        const char16_t c1 = fold(data[i + 1].unicode());
-        if (c1 >= 128)
+        const char16_t c1 = fold(data[i + 1]);
+        const char16_t c2 = fold(data[i + 2]);
+        if (c1 >= 128 || c2 >= 128)
             continue;
-        for (const Pattern &p : byFirstLetter[c1])
+        for (const Pattern &p : byKey[c1 * 128 + c2])
             if (static_cast<char16_t>(p.text[0]) == c0 && matchesAt(text, i, p.text, p.length))
                 ++*p.counter;
     }
