@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "app/MainWindow.h"
+#include "documents/DocumentWindow.h"
 #include "platform/CommonDialogs.h"
 #include "platform/HelpEngine.h"
 #include "platform/MessageBoxes.h"
@@ -51,6 +52,17 @@ Application::~Application()
 MainWindow *Application::mainWindow() const
 {
     return m_mainWindow.data();
+}
+
+DocumentWindow *Application::activeDocument() const
+{
+    return m_mainWindow ? m_mainWindow->ActiveDocument() : nullptr;
+}
+
+TextEditor *Application::activeEditor() const
+{
+    DocumentWindow *doc = activeDocument();
+    return doc ? doc->editor() : nullptr;
 }
 
 void Application::setMainWindow(MainWindow *window)

@@ -16,6 +16,7 @@ namespace tavro {
 
 class DocumentWindow;
 class MainWindow;
+class TextEditor;
 
 /// The program-wide state every window works with. One per run; each test builds its own.
 class Application
@@ -53,6 +54,9 @@ public:
 
     /// The main window, once start-up has made it.
     MainWindow *mainWindow() const;
+    /// The document the commands act on, and its editor; nullptr when none is open.
+    DocumentWindow *activeDocument() const;
+    TextEditor *activeEditor() const;
     void setMainWindow(MainWindow *window);
 
     /// Every document window made in this run, in order; closed ones stay as empty slots.

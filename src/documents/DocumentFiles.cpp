@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/TextEditor.h"
 #include "platform/TextFile.h"
+#include "platform/WaitCursor.h"
 #include "tags/Insertion.h"
 
 #include <QAction>
@@ -26,12 +27,6 @@ const char kSaveFilter[] = "HTML file|*.html;*.htm|Plain Text (*.txt)|*.txt|CGI 
 const char kInsertFilter[] = "HTML files|*.html;*.htm;*.shtml|Tavro Template (*.ttm)|*.ttm|Text files (*.txt)|*.txt|"
                              "CGI files |*.cgi;*.pl;*.c|All files (*.*)|*.*";
 
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 /// A name from a dialog or the recent list that is worth opening.
 bool isOpenableName(const QString &name)
 {
@@ -43,6 +38,12 @@ QString lineBreakName(const QString &lineBreak)
     if (lineBreak == u"\r\n")
         return QStringLiteral("CR LF");
     return lineBreak == u"\r" ? QStringLiteral("CR") : QStringLiteral("LF");
+}
+
+void reportCannotOpen(Application &app, const QString &path, const QString &error)
+{
+    app.messages().ask(QStringLiteral("Cannot Open File") + app.NewLine + path + QStringLiteral(": ") + error,
+                       MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Critical);
 }
 
 /// Reads a file for a document, telling the user when it cannot be read.
@@ -57,8 +58,7 @@ std::optional<TextFile::Loaded> loadForDocument(Application &app, MainWindow &ma
     }
     main.setInfo(QString());
     if (!loaded)
-        app.messages().ask(QStringLiteral("Cannot Open File") + app.NewLine + path + QStringLiteral(": ") + error,
-                           MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Critical);
+        reportCannotOpen(app, path, error);
     return loaded;
 }
 
@@ -300,8 +300,7 @@ void InsertFileCommand(Application &app, MainWindow &main)
     QString error;
     const auto loaded = TextFile::load(*chosen, &error);
     if (!loaded) {
-        app.messages().ask(QStringLiteral("Cannot Open File") + app.NewLine + *chosen + QStringLiteral(": ") + error,
-                           MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Critical);
+        reportCannotOpen(app, *chosen, error);
         return;
     }
     InsertText(app, loaded->text);

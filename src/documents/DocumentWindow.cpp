@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
+#include "platform/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,15 +18,6 @@
 #include <QPlainTextEdit>
 
 namespace tavro {
-
-namespace {
-struct BusyCursor
-{
-    explicit BusyCursor(QWidget *w) : widget(w) { widget->setCursor(Qt::WaitCursor); }
-    ~BusyCursor() { widget->unsetCursor(); }
-    QWidget *widget;
-};
-} // namespace
 
 DocumentWindow::DocumentWindow(Application &app, MainWindow &main)
     : m_app(app), m_main(main)
@@ -159,7 +151,7 @@ void DocumentWindow::onActivate()
 {
     if (m_closed)
         return;
-    BusyCursor busy(m_text);
+    WaitCursor busy(m_text);
     updateCounters();
     copyWindowFont();
     ApplyWrapMargin();

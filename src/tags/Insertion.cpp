@@ -11,8 +11,7 @@ namespace {
 /// The active document, marked changed before anything is inserted; nullptr when there is none.
 DocumentWindow *markedDocument(Application &app)
 {
-    MainWindow *main = app.mainWindow();
-    DocumentWindow *doc = main ? main->ActiveDocument() : nullptr;
+    DocumentWindow *doc = app.activeDocument();
     if (doc && doc->savedState() != DocumentWindow::kUnsaved)
         doc->setSavedState(DocumentWindow::kUnsaved);
     return doc;

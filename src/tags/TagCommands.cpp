@@ -15,13 +15,6 @@ namespace tavro::TagCommands {
 namespace K = SettingsKeys;
 
 namespace {
-TextEditor *editorOf(Application &app)
-{
-    MainWindow *main = app.mainWindow();
-    DocumentWindow *doc = main ? main->ActiveDocument() : nullptr;
-    return doc ? doc->editor() : nullptr;
-}
-
 /// The upper-case form, or the lower-case one when tags are written in lower case.
 QString cased(Application &app, const QString &upper)
 {
@@ -30,7 +23,7 @@ QString cased(Application &app, const QString &upper)
 
 void alignedParagraph(Application &app, const QString &align)
 {
-    TextEditor *ed = editorOf(app);
+    TextEditor *ed = app.activeEditor();
     if (!ed)
         return;
     const QString selection = ed->selText();
@@ -77,7 +70,7 @@ void Italic(Application &app)
 
 void Paragraph(Application &app)
 {
-    TextEditor *ed = editorOf(app);
+    TextEditor *ed = app.activeEditor();
     if (!ed)
         return;
     const bool empty = ed->selLength() == 0;
@@ -89,7 +82,7 @@ void Paragraph(Application &app)
 
 void ParagraphCentred(Application &app)
 {
-    TextEditor *ed = editorOf(app);
+    TextEditor *ed = app.activeEditor();
     if (!ed)
         return;
     InsertText(app, cased(app, QStringLiteral("<P ALIGN=CENTER>")) + ed->selText() + cased(app, QStringLiteral("</P>")));
@@ -97,7 +90,7 @@ void ParagraphCentred(Application &app)
 
 void Centre(Application &app)
 {
-    TextEditor *ed = editorOf(app);
+    TextEditor *ed = app.activeEditor();
     if (!ed)
         return;
     if (ed->selLength() == 0) {
@@ -115,7 +108,7 @@ void AlignRight(Application &app) { alignedParagraph(app, QStringLiteral("RIGHT"
 
 void Comment(Application &app)
 {
-    TextEditor *ed = editorOf(app);
+    TextEditor *ed = app.activeEditor();
     if (!ed)
         return;
     InsertText(app, QStringLiteral("<!-- ") + ed->selText() + QStringLiteral(" -->"));
@@ -123,7 +116,7 @@ void Comment(Application &app)
 
 void Copy(Application &app, bool evenWhenEmpty)
 {
-    TextEditor *ed = editorOf(app);
+    TextEditor *ed = app.activeEditor();
     if (!ed || (!evenWhenEmpty && ed->selLength() == 0))
         return;
     QGuiApplication::clipboard()->setText(ed->selText());
@@ -132,7 +125,7 @@ void Copy(Application &app, bool evenWhenEmpty)
 
 void Cut(Application &app)
 {
-    TextEditor *ed = editorOf(app);
+    TextEditor *ed = app.activeEditor();
     if (!ed)
         return;
     QGuiApplication::clipboard()->setText(ed->selText());
@@ -142,7 +135,7 @@ void Cut(Application &app)
 
 void Paste(Application &app)
 {
-    TextEditor *ed = editorOf(app);
+    TextEditor *ed = app.activeEditor();
     if (!ed)
         return;
     ed->replaceSelection(TextEditor::withEditorLineBreaks(QGuiApplication::clipboard()->text()));
@@ -151,7 +144,7 @@ void Paste(Application &app)
 
 void Delete(Application &app)
 {
-    TextEditor *ed = editorOf(app);
+    TextEditor *ed = app.activeEditor();
     if (!ed)
         return;
     ed->replaceSelection(QString());
@@ -160,7 +153,7 @@ void Delete(Application &app)
 
 QString alignHoverText(Application &app, Align align)
 {
-    TextEditor *ed = editorOf(app);
+    TextEditor *ed = app.activeEditor();
     if (!ed) {
         switch (align) {
         case Align::Left: return QStringLiteral("Align to left");

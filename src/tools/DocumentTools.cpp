@@ -5,6 +5,7 @@
 #include "documents/DocumentWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TextEditor.h"
+#include "platform/WaitCursor.h"
 #include "tags/Insertion.h"
 #include "tools/TagPairCheck.h"
 #include "tools/TextTransforms.h"
@@ -19,18 +20,6 @@ constexpr qsizetype kWholeDocumentThroughCopy = 6000;
 constexpr qsizetype kLongSelection = 4000;
 const QString kRemoveTitle = QStringLiteral("Remove All HTML Tags");
 
-DocumentWindow *activeDocument(Application &app)
-{
-    MainWindow *main = app.mainWindow();
-    return main ? main->ActiveDocument() : nullptr;
-}
-
-struct WaitPointer
-{
-    explicit WaitPointer(QWidget *w) : widget(w) { widget->setCursor(Qt::WaitCursor); }
-    ~WaitPointer() { widget->unsetCursor(); }
-    QWidget *widget;
-};
 
 bool confirmLongJob(Application &app)
 {
@@ -52,7 +41,7 @@ void replaceWholeText(TextEditor &ed, const QString &text, qsizetype caret)
 template <typename Rewrite>
 void rewriteSelection(Application &app, Rewrite rewrite)
 {
-    DocumentWindow *doc = activeDocument(app);
+    DocumentWindow *doc = app.activeDocument();
     if (!doc)
         return;
     try {
@@ -68,7 +57,7 @@ void rewriteSelection(Application &app, Rewrite rewrite)
 
 void CheckTagPairs(Application &app)
 {
-    DocumentWindow *doc = activeDocument(app);
+    DocumentWindow *doc = app.activeDocument();
     if (!doc)
         return;
     MainWindow &main = *app.mainWindow();
@@ -76,7 +65,7 @@ void CheckTagPairs(Application &app)
     const QString text = ed->text();
     TagPairCheck::Counts counts;
     {
-        WaitPointer wait(ed->viewport());
+        WaitCursor wait(ed->viewport());
         counts = TagPairCheck::count(text);
     }
     app.settings().WorkText.clear();
@@ -122,7 +111,7 @@ void AddParagraphMarks(Application &app)
 
 void RemoveTagsFromSelection(Application &app)
 {
-    DocumentWindow *doc = activeDocument(app);
+    DocumentWindow *doc = app.activeDocument();
     if (!doc)
         return;
     TextEditor *ed = doc->editor();
@@ -131,7 +120,7 @@ void RemoveTagsFromSelection(Application &app)
     MainWindow &main = *app.mainWindow();
     QString cleaned;
     {
-        WaitPointer wait(ed->viewport());
+        WaitCursor wait(ed->viewport());
         main.setInfo(QStringLiteral("Removing HTML tags.  Please Wait."));
         const auto removal = TextTransforms::removeTags(ed->selText(), QString(), TextTransforms::LoneBracket::Stop);
         cleaned = TextTransforms::collapseBlankLines(removal.text);
@@ -144,7 +133,7 @@ void RemoveTagsFromSelection(Application &app)
 
 void RemoveAllTags(Application &app)
 {
-    DocumentWindow *doc = activeDocument(app);
+    DocumentWindow *doc = app.activeDocument();
     if (!doc)
         return;
     TextEditor *ed = doc->editor();
@@ -168,7 +157,7 @@ void RemoveAllTags(Application &app)
     const int caret = ed->selStart();
     TextTransforms::Removal removal;
     {
-        WaitPointer wait(ed->viewport());
+        WaitCursor wait(ed->viewport());
         main.setInfo(QStringLiteral("Removing HTML tags.  Please Wait."));
         removal = TextTransforms::removeTags(ed->text(), QString(), TextTransforms::LoneBracket::Delete);
         main.setInfo(QStringLiteral(" "));
@@ -181,7 +170,7 @@ void RemoveAllTags(Application &app)
 
 void RemoveFrames(Application &app)
 {
-    DocumentWindow *doc = activeDocument(app);
+    DocumentWindow *doc = app.activeDocument();
     if (!doc)
         return;
     TextEditor *ed = doc->editor();

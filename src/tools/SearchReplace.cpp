@@ -24,13 +24,6 @@ namespace tavro {
 namespace SearchReplace {
 
 namespace {
-TextEditor *activeEditor(Application &app)
-{
-    MainWindow *main = app.mainWindow();
-    DocumentWindow *doc = main ? main->ActiveDocument() : nullptr;
-    return doc ? doc->editor() : nullptr;
-}
-
 bool yes(MessageBoxes::Answer a) { return a == MessageBoxes::Answer::Yes; }
 } // namespace
 
@@ -74,7 +67,7 @@ qsizetype findInEditor(TextEditor &editor, const QString &what, qsizetype from, 
 
 void FindNext(Application &app)
 {
-    TextEditor *ed = activeEditor(app);
+    TextEditor *ed = app.activeEditor();
     if (!ed)
         return;
     if (app.SearchText.isEmpty()) {
@@ -92,7 +85,7 @@ void FindNext(Application &app)
 
 void Replace(Application &app)
 {
-    if (TextEditor *ed = activeEditor(app))
+    if (TextEditor *ed = app.activeEditor())
         ed->replaceSelection(app.ReplaceText);
 }
 

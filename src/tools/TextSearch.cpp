@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
+#include "platform/WaitCursor.h"
 #include "tools/TagPairCheck.h"
 
 #include <QPlainTextEdit>
@@ -12,27 +13,11 @@
 
 namespace tavro::TextSearch {
 
-namespace {
-TextEditor *activeEditor(Application &app)
-{
-    MainWindow *main = app.mainWindow();
-    DocumentWindow *doc = main ? main->ActiveDocument() : nullptr;
-    return doc ? doc->editor() : nullptr;
-}
-
-struct WaitPointer
-{
-    explicit WaitPointer(QWidget *w) : widget(w) { widget->setCursor(Qt::WaitCursor); }
-    ~WaitPointer() { widget->unsetCursor(); }
-    QWidget *widget;
-};
-} // namespace
-
 qsizetype find(QPlainTextEdit &editor, const QString &text, qsizetype start)
 {
     if (text.isEmpty())
         return -1;
-    WaitPointer wait(&editor);
+    WaitCursor wait(&editor);
     QTextDocument *doc = editor.document();
     QTextCursor from(doc);
     from.setPosition(static_cast<int>(qBound(qsizetype(0), start, qsizetype(doc->characterCount() - 1))));
@@ -57,19 +42,19 @@ void selectTag(QPlainTextEdit &editor, const QString &name, qsizetype start)
 
 qsizetype CountInDocument(Application &app, const QString &text)
 {
-    TextEditor *ed = activeEditor(app);
+    TextEditor *ed = app.activeEditor();
     return ed ? TagPairCheck::countOccurrences(ed->text(), text) : 0;
 }
 
 qsizetype FindInDocument(Application &app, const QString &text, qsizetype start)
 {
-    TextEditor *ed = activeEditor(app);
+    TextEditor *ed = app.activeEditor();
     return ed ? find(*ed, text, start) : -1;
 }
 
 void SelectTagInDocument(Application &app, const QString &name, qsizetype start)
 {
-    if (TextEditor *ed = activeEditor(app))
+    if (TextEditor *ed = app.activeEditor())
         selectTag(*ed, name, start);
 }
 

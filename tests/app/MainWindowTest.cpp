@@ -226,11 +226,7 @@ TEST_F(MainWindowTest, WindowMenuListsTheOpenDocuments)
 
 TEST_F(MainWindowTest, DroppedFilesOpen)
 {
-    const QString path = home() + "/dropped.html";
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<P>dropped");
-    f.close();
+    const QString path = writeFile("dropped.html", "<P>dropped");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

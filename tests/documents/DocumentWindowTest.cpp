@@ -27,11 +27,6 @@ protected:
     }
     QString rwz() { return main().lineLabel()->text(); }
     QString bytes() { return main().byteLabel()->text(); }
-    QByteArray fileBytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
 };
 
 TEST_F(DocumentWindowTest, NewWindowShowsItsMenusForGood)
@@ -242,12 +237,7 @@ TEST_F(DocumentWindowTest, WindowFontFollowsTheHolderOnActivation)
 
 TEST_F(DocumentWindowTest, OpeningTheSamePathFocusesItsWindow)
 {
-    const QString path = QDir(home()).filePath("a.html");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<P>");
-    }
+    const QString path = writeFile("a.html", "<P>");
     DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
     ASSERT_NE(doc, nullptr);
     main().NewDocumentWindow();

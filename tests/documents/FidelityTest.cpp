@@ -48,36 +48,23 @@ protected:
         storePlacement();
         start();
     }
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = QDir(home()).filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-    QByteArray bytesOf(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
 };
 
 TEST_F(FidelityTest, OpenSaveGivesBackTheSameBytesAndEditsKeepTheFormat)
 {
     int n = 0;
     for (const Fixture &f : kFixtures) {
-        const QString path = write(QString("f%1.html").arg(n++), f.bytes);
+        const QString path = writeFile(QString("f%1.html").arg(n++), f.bytes);
         DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
         ASSERT_NE(doc, nullptr) << f.name;
         EXPECT_EQ(doc->editor()->text(), f.text) << f.name;
         choose("mnusave");
-        EXPECT_EQ(bytesOf(path), f.bytes) << f.name << ": unedited save";
+        EXPECT_EQ(fileBytes(path), f.bytes) << f.name << ": unedited save";
 
         doc->editor()->setSelStart(0);
         type(doc->editor(), "X");
         choose("mnusave");
-        EXPECT_EQ(bytesOf(path), f.afterEdit) << f.name << ": edited save";
+        EXPECT_EQ(fileBytes(path), f.afterEdit) << f.name << ": edited save";
         messages->shown.clear();
     }
     EXPECT_EQ(messages->beeps, 1) << "the binary file beeps";
@@ -85,35 +72,35 @@ TEST_F(FidelityTest, OpenSaveGivesBackTheSameBytesAndEditsKeepTheFormat)
 
 TEST_F(FidelityTest, OpeningSaysWhatIsUnusual)
 {
-    OpenDocumentFile(*app, main(), write("bin.dat", QByteArray("a\0b", 3)));
+    OpenDocumentFile(*app, main(), writeFile("bin.dat", QByteArray("a\0b", 3)));
     EXPECT_EQ(main().infoLabel()->text(), "Loading binary file");
-    OpenDocumentFile(*app, main(), write("mixed.html", "a\r\nb\nc\r\n"));
+    OpenDocumentFile(*app, main(), writeFile("mixed.html", "a\r\nb\nc\r\n"));
     EXPECT_EQ(main().infoLabel()->text(), "Mixed line breaks: edits are saved with CR LF");
-    OpenDocumentFile(*app, main(), write("plain.html", "a\nb\n"));
+    OpenDocumentFile(*app, main(), writeFile("plain.html", "a\nb\n"));
     EXPECT_EQ(main().infoLabel()->text(), "");
 }
 
 TEST_F(FidelityTest, CharactersWindows1252CannotHoldAskForUtf8)
 {
-    const QString path = write("old.html", "caf\xE9");
+    const QString path = writeFile("old.html", "caf\xE9");
     DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
     doc->editor()->setSelStart(4);
     doc->editor()->replaceSelection(QString::fromUtf8(" \xE2\x98\x83")); // a snowman
 
     messages->expect(Answer::No);
     choose("mnusave");
-    EXPECT_EQ(bytesOf(path), "caf\xE9") << "declined: nothing written";
+    EXPECT_EQ(fileBytes(path), "caf\xE9") << "declined: nothing written";
     EXPECT_EQ(doc->savedState(), "NO");
 
     messages->expect(Answer::Yes);
     choose("mnusave");
-    EXPECT_EQ(bytesOf(path), "caf\xC3\xA9 \xE2\x98\x83");
+    EXPECT_EQ(fileBytes(path), "caf\xC3\xA9 \xE2\x98\x83");
     EXPECT_EQ(doc->format().encoding, TextFormat::Encoding::Utf8);
 }
 
 TEST_F(FidelityTest, SaveKeepsPermissionsAndFollowsSymbolicLinks)
 {
-    const QString target = write("real.html", "v1");
+    const QString target = writeFile("real.html", "v1");
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     const QString link = QDir(home()).filePath("link.html");
     ASSERT_TRUE(QFile::link(target, link));
@@ -122,7 +109,7 @@ TEST_F(FidelityTest, SaveKeepsPermissionsAndFollowsSymbolicLinks)
     type(doc->editor(), "v2 ");
     choose("mnusave");
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link is still a link";
-    EXPECT_EQ(bytesOf(target), "v2 v1");
+    EXPECT_EQ(fileBytes(target), "v2 v1");
     EXPECT_EQ(QFile::permissions(target) & 0x0FFF,
               (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadUser
                | QFileDevice::WriteUser) & 0x0FFF);

@@ -24,19 +24,6 @@ protected:
         storePlacement();
         start();
     }
-    QString makeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = QDir(home()).filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-    QByteArray bytesOf(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
     QStringList recent()
     {
         QStringList out;
@@ -63,7 +50,7 @@ TEST_F(FileCommandsTest, OpenAsksWithItsTitleAndFilterAndIgnoresCancel)
     EXPECT_EQ(app->DocumentCount(), 0);
     EXPECT_TRUE(messages->shown.empty());
 
-    const QString path = makeFile("page.html", "<P>hi");
+    const QString path = writeFile("page.html", "<P>hi");
     dialogs->expect(Kind::Open, path);
     action("mnuopen")->trigger();
     ASSERT_NE(activeDocument(), nullptr);
@@ -75,8 +62,8 @@ TEST_F(FileCommandsTest, OpenAsksWithItsTitleAndFilterAndIgnoresCancel)
 
 TEST_F(FileCommandsTest, SamePathFocusesButAnotherCaseOpensASecondWindow)
 {
-    const QString lower = makeFile("page.html", "a");
-    const QString upper = makeFile("PAGE.html", "b");
+    const QString lower = writeFile("page.html", "a");
+    const QString upper = writeFile("PAGE.html", "b");
     DocumentWindow *first = OpenDocumentFile(*app, main(), lower);
     EXPECT_EQ(OpenDocumentFile(*app, main(), lower), first);
     DocumentWindow *second = OpenDocumentFile(*app, main(), upper);
@@ -86,7 +73,7 @@ TEST_F(FileCommandsTest, SamePathFocusesButAnotherCaseOpensASecondWindow)
 
 TEST_F(FileCommandsTest, TemplatesOpenAsNewUnsavedDocuments)
 {
-    const QString path = makeFile("letter.TTM", "<HTML>template");
+    const QString path = writeFile("letter.TTM", "<HTML>template");
     DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->caption(), "Untitled");
@@ -99,7 +86,7 @@ TEST_F(FileCommandsTest, RecentListRules)
 {
     QStringList paths;
     for (const char *name : {"1.html", "2.html", "3.html", "4.html", "5.html"})
-        paths << makeFile(name, "x");
+        paths << writeFile(name, "x");
     for (const QString &p : paths)
         AddRecentFile(main(), p);
     EXPECT_EQ(recent(), (QStringList{paths[4], paths[3], paths[2], paths[1]})) << "the oldest drops out";
@@ -146,12 +133,12 @@ TEST_F(FileCommandsTest, SaveOnUntitledRunsSaveAsAndCancelChangesNothing)
     EXPECT_EQ(main().infoLabel()->text(), "File Saved");
     EXPECT_EQ(doc->savedState(), "YES");
     EXPECT_EQ(doc->caption(), path);
-    EXPECT_EQ(bytesOf(path), "text");
+    EXPECT_EQ(fileBytes(path), "text");
 
     type(doc->editor(), "!");
     main().setInfo("");
     action("mnusave")->trigger(); // saves to the caption without asking
-    EXPECT_EQ(bytesOf(path), "text!");
+    EXPECT_EQ(fileBytes(path), "text!");
     EXPECT_EQ(main().infoLabel()->text(), "File Saved");
 
     const QString other = QDir(home()).filePath("copy.html");
@@ -164,7 +151,7 @@ TEST_F(FileCommandsTest, SaveOnUntitledRunsSaveAsAndCancelChangesNothing)
 
 TEST_F(FileCommandsTest, FailedSaveKeepsStateCaptionAndOldFile)
 {
-    const QString path = makeFile("keep.html", "old");
+    const QString path = writeFile("keep.html", "old");
     DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
     type(doc->editor(), "new ");
     const QString bad = QDir(home()).filePath("no/such/dir/x.html");
@@ -175,31 +162,31 @@ TEST_F(FileCommandsTest, FailedSaveKeepsStateCaptionAndOldFile)
     EXPECT_EQ(doc->caption(), path);
     EXPECT_EQ(doc->savedState(), "NO");
     EXPECT_NE(main().infoLabel()->text(), "File Saved");
-    EXPECT_EQ(bytesOf(path), "old");
+    EXPECT_EQ(fileBytes(path), "old");
 }
 
 TEST_F(FileCommandsTest, SaveAsksBeforeOverwritingAFileChangedElsewhere)
 {
-    const QString path = makeFile("shared.html", "v1");
+    const QString path = writeFile("shared.html", "v1");
     DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
     type(doc->editor(), "mine ");
     QThread::msleep(20);
-    makeFile("shared.html", "theirs, longer");
+    writeFile("shared.html", "theirs, longer");
 
     messages->expect(Answer::No);
     action("mnusave")->trigger();
-    EXPECT_EQ(bytesOf(path), "theirs, longer");
+    EXPECT_EQ(fileBytes(path), "theirs, longer");
     EXPECT_EQ(doc->savedState(), "NO");
 
     messages->expect(Answer::Yes);
     action("mnusave")->trigger();
-    EXPECT_EQ(bytesOf(path), "mine v1");
+    EXPECT_EQ(fileBytes(path), "mine v1");
     EXPECT_EQ(doc->savedState(), "YES");
 
     doc->editor()->setSelStart(0);
     type(doc->editor(), "again ");
     action("mnusave")->trigger(); // our own save is not a change made elsewhere
-    EXPECT_EQ(bytesOf(path), "again mine v1");
+    EXPECT_EQ(fileBytes(path), "again mine v1");
 }
 
 TEST_F(FileCommandsTest, Revert)
@@ -209,7 +196,7 @@ TEST_F(FileCommandsTest, Revert)
     choose("mnurevert"); // an untitled document has nothing to go back to
     EXPECT_TRUE(messages->shown.empty());
 
-    const QString path = makeFile("r.html", "saved\r\n");
+    const QString path = writeFile("r.html", "saved\r\n");
     DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
     type(doc->editor(), "edit ");
     ASSERT_EQ(activeDocument(), doc);
@@ -235,7 +222,7 @@ TEST_F(FileCommandsTest, Revert)
 
 TEST_F(FileCommandsTest, CloseAndInsertFile)
 {
-    const QString snippet = makeFile("snip.txt", "<B>one</B>\r\n<I>two</I>");
+    const QString snippet = writeFile("snip.txt", "<B>one</B>\r\n<I>two</I>");
     DocumentWindow *doc = main().NewDocumentWindow();
     type(doc->editor(), "[]");
     doc->editor()->setSelStart(1);

@@ -66,14 +66,6 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    QString makeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = QDir(home()).filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
     int colours = 0;
 };
 
@@ -137,7 +129,7 @@ TEST_F(NewDocumentTest, CommentButtonsAppendAndCancelMakesNothing)
 
 TEST_F(NewDocumentTest, DefaultTemplateRules)
 {
-    const QString tpl = makeFile("default.ttm", "<HTML>from template");
+    const QString tpl = writeFile("default.ttm", "<HTML>from template");
     writeSettings({{"GENERAL", "Use Template", "yes"}, {"GENERAL", "Template File", tpl}});
     choose("mnunew");
     ASSERT_NE(newdoc(), nullptr) << "only \"Yes\" uses the template";
@@ -166,9 +158,9 @@ TEST_F(NewDocumentTest, DefaultTemplateRules)
 
 TEST_F(NewDocumentTest, TemplateListRoundTrip)
 {
-    const QString a = makeFile("a.ttm", "<P>A");
-    const QString b = makeFile("b.ttm", "<P>B");
-    const QString c = makeFile("c.ttm", "<P>C");
+    const QString a = writeFile("a.ttm", "<P>A");
+    const QString b = writeFile("b.ttm", "<P>B");
+    const QString c = writeFile("c.ttm", "<P>C");
     writeSettings({{"template", "name 0", "Alpha"}, {"template", "file 0", a},
                    {"template", "name 1", "Beta"},  {"template", "file 1", b},
                    {"template", "name 2", "Gamma"}, {"template", "file 2", c},
@@ -234,7 +226,7 @@ TEST_F(NewDocumentTest, TemplateListRefusalsAndAdding)
     EXPECT_EQ(messages->shown.back().text, "template not found");
     EXPECT_EQ(messages->shown.back().icon, MessageBoxes::Icon::None);
 
-    const QString real = makeFile("real.ttm", "t");
+    const QString real = writeFile("real.ttm", "t");
     dialogs->expect(Kind::Open, real);
     child(dialog, "Command3D5")->click();
     EXPECT_EQ(dialogs->asked.back().request.title, "Select Startup Template");

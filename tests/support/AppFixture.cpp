@@ -136,6 +136,21 @@ void AppFixture::type(QWidget *target, const QString &text)
     QTest::keyClicks(target, text);
 }
 
+QString AppFixture::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = QDir(home()).filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+    return path;
+}
+
+QByteArray AppFixture::fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 void AppFixture::settle()
 {
     for (int i = 0; i < 3; ++i) {

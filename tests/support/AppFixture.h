@@ -53,6 +53,10 @@ protected:
     /// The visible top-level window with this object name (nullptr when none).
     QWidget *topLevel(const QString &name) const;
     void type(QWidget *target, const QString &text);
+    /// Writes a file in the test's program directory and gives its path.
+    QString writeFile(const QString &name, const QByteArray &bytes) const;
+    /// A file's bytes, or "<missing>".
+    static QByteArray fileBytes(const QString &path);
 
     /// Lets queued events run (deleteLater, queued signals).
     static void settle();
