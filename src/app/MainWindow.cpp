@@ -434,7 +434,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_app.help().quit();
     SaveSettingsAtExit(m_app, *this);
     event->accept();
-    emit exitSequenceDone();
     m_app.end();
 }
 

@@ -95,10 +95,6 @@ public:
     /// Handlers for menu items, by object name; items without one do nothing yet.
     void setMenuHandler(const QString &name, std::function<void()> handler);
 
-signals:
-    /// The main window's close was allowed and the exit sequence ran.
-    void exitSequenceDone();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
