@@ -71,6 +71,21 @@ void reportFormat(Application &app, MainWindow &main, const TextFormat &format)
         main.setInfo(QStringLiteral("Mixed line breaks: edits are saved with ") + lineBreakName(format.lineBreak));
     }
 }
+/// Puts a file's text in a document window: a template gives an untitled, unsaved document,
+/// any other file a saved one named by its path.
+void showLoaded(Application &app, MainWindow &main, DocumentWindow &doc, const QString &path, TextFile::Loaded loaded)
+{
+    const TextFormat format = loaded.format;
+    doc.setLoaded(std::move(loaded));
+    reportFormat(app, main, format);
+    if (isTemplatePath(path)) {
+        doc.setSavedState(DocumentWindow::kUnsaved);
+        return;
+    }
+    doc.setCaption(path);
+    doc.setSavedState(DocumentWindow::kSaved);
+    doc.markInSyncWith(path);
+}
 } // namespace
 
 QString qtFilter(const QString &pipeFilter)
@@ -109,17 +124,9 @@ DocumentWindow *OpenDocumentFile(Application &app, MainWindow &main, const QStri
     if (!loaded)
         return nullptr;
     DocumentWindow *doc = main.NewDocumentWindow();
-    const TextFormat format = loaded->format;
-    doc->setLoaded(std::move(*loaded));
-    reportFormat(app, main, format);
-    if (isTemplatePath(path)) {
-        doc->setSavedState(DocumentWindow::kUnsaved);
-    } else {
-        doc->setCaption(path);
-        doc->setSavedState(DocumentWindow::kSaved);
-        doc->markInSyncWith(path);
+    showLoaded(app, main, *doc, path, std::move(*loaded));
+    if (!isTemplatePath(path))
         AddRecentFile(main, path);
-    }
     main.action(QStringLiteral("mnuprevvv"))->setEnabled(true);
     main.action(QStringLiteral("mnusave"))->setEnabled(true);
     doc->editor()->setFocus();
@@ -274,16 +281,7 @@ void RevertCommand(Application &app, MainWindow &main)
     auto loaded = loadForDocument(app, main, path);
     if (!loaded)
         return; // the text stays as it was
-    const TextFormat format = loaded->format;
-    doc->setLoaded(std::move(*loaded));
-    reportFormat(app, main, format);
-    if (isTemplatePath(path)) {
-        doc->setSavedState(DocumentWindow::kUnsaved);
-    } else {
-        doc->setCaption(path);
-        doc->setSavedState(DocumentWindow::kSaved);
-        doc->markInSyncWith(path);
-    }
+    showLoaded(app, main, *doc, path, std::move(*loaded));
     doc->editor()->setFocus();
 }
 
