@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -90,6 +91,7 @@ QString DisclaimerWindow::disclaimerText(const QString &nl)
 
 void DisclaimerWindow::accept()
 {
+    m_answered = true;
     m_app.settings().WriteSetting(SettingsKeys::Accepted, m_app.VersionText);
     close();
     emit accepted();
@@ -97,8 +99,16 @@ void DisclaimerWindow::accept()
 
 void DisclaimerWindow::decline()
 {
+    m_answered = true;
     close();
     m_app.end();
+}
+
+void DisclaimerWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (!m_answered)
+        decline();
 }
 
 } // namespace tavro

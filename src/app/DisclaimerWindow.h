@@ -23,11 +23,16 @@ public:
 signals:
     void accepted();
 
+protected:
+    /// Closed any other way (the window manager, a log-out) counts as declining.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void accept();
     void decline();
 
     Application &m_app;
+    bool m_answered = false;
 };
 
 } // namespace tavro

@@ -75,6 +75,16 @@ TEST_F(SplashAndDisclaimerTest, DeclineEndsWithNothingWritten)
     EXPECT_FALSE(main().isVisible());
 }
 
+TEST_F(SplashAndDisclaimerTest, ClosingTheDisclaimerOtherwiseDeclines)
+{
+    start();
+    QWidget *agreement = topLevel("agreement");
+    ASSERT_NE(agreement, nullptr);
+    agreement->close();
+    EXPECT_EQ(endCalls, 1) << "the program does not linger without a window";
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+}
+
 TEST_F(SplashAndDisclaimerTest, SplashEndsAfterTheProgressAndThePause)
 {
     startWithSplash({{"Window Options", "Tools", "TOOL BOX"}, {"Help", "Showhints", "0"}});
