@@ -115,3 +115,23 @@ void BM_ScanForColours(benchmark::State &state)
 }
 BENCHMARK(BM_ScanForColours)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 } // namespace
+
+namespace {
+/// Opening a comment at the top changes how everything below it is coloured.
+void BM_OpenCommentAtTheTop(benchmark::State &state)
+{
+    Editor e;
+    e.editor.setText(tavro::bench::generatedHtml(state.range(0)));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        e.editor.setSelStart(0);
+        e.editor.replaceSelection(QStringLiteral("<!--"));
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        e.editor.undo();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenCommentAtTheTop)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
