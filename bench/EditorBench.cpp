@@ -12,14 +12,17 @@ namespace {
 
 using tavro::TextEditor;
 
-/// An editor as a document window has it: highlighted, on screen-sized viewport.
+/// An editor as a document window has it: coloured, with a screen-sized viewport. Shown, it
+/// also paints after every change, as on screen.
 struct Editor
 {
     TextEditor editor;
-    Editor()
+    explicit Editor(bool shown = true)
     {
         editor.resize(1000, 700);
-        new tavro::HtmlHighlighter(editor.document());
+        new tavro::HtmlHighlighter(&editor);
+        if (shown)
+            editor.show();
     }
 };
 
@@ -52,10 +55,11 @@ void BM_DecodeDocument(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeDocument)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
-/// One typed character, with the counters the status bar reads after it.
-void keystroke(benchmark::State &state, bool atEnd)
+/// One typed character, with the counters the status bar reads after it: the document's own
+/// cost, without painting (which depends on the window, not the document).
+void keystroke(benchmark::State &state, bool atEnd, bool shown = false)
 {
-    Editor e;
+    Editor e(shown);
     e.editor.setText(tavro::bench::generatedHtml(state.range(0)));
     e.editor.setSelStart(atEnd ? e.editor.textLength() : e.editor.textLength() / 2);
     QCoreApplication::processEvents();
@@ -68,8 +72,11 @@ void keystroke(benchmark::State &state, bool atEnd)
 }
 void BM_KeystrokeInTheMiddle(benchmark::State &state) { keystroke(state, false); }
 void BM_KeystrokeAtTheEnd(benchmark::State &state) { keystroke(state, true); }
+/// The same with the repaint of a 1000 x 700 coloured viewport that follows on screen.
+void BM_KeystrokePainted(benchmark::State &state) { keystroke(state, false, true); }
 BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeAtTheEnd)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokePainted)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectAll(benchmark::State &state)
 {

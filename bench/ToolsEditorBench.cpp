@@ -14,7 +14,8 @@ void BM_ChangeAllInEditor(benchmark::State &state)
 {
     tavro::TextEditor editor;
     editor.resize(1000, 700);
-    new tavro::HtmlHighlighter(editor.document());
+    new tavro::HtmlHighlighter(&editor);
+    editor.show();
     editor.setText(tavro::bench::generatedHtml(state.range(0)));
     QCoreApplication::processEvents();
     for (auto _ : state) {

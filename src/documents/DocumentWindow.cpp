@@ -28,7 +28,7 @@ DocumentWindow::DocumentWindow(Application &app, MainWindow &main)
 
     m_text = new TextEditor(this);
     m_text->setTagCaseSource([&app] { return app.TagCase; });
-    new HtmlHighlighter(m_text->document());
+    new HtmlHighlighter(m_text);
     setWidget(m_text);
 
     m_bsaved = new QLabel(kNew, this);

@@ -1,5 +1,11 @@
 #include "HtmlHighlighter.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
 namespace tavro {
 
 namespace {
@@ -7,11 +13,20 @@ bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';
 }
+
+// A block's user state holds the scanner state at its end (low byte) and, once the line is
+// coloured, one more than the state it was coloured from (second byte). -1: nothing known.
+constexpr int kUnknown = -1;
+int packed(int end, int colouredFrom) { return end | (colouredFrom << 8); }
+int endOf(int userState) { return userState < 0 ? kUnknown : (userState & 0xFF); }
+int colouredFromOf(int userState) { return userState < 0 ? 0 : (userState >> 8); }
 } // namespace
 
-HtmlHighlighter::HtmlHighlighter(QTextDocument *document)
-    : QSyntaxHighlighter(document)
+HtmlHighlighter::HtmlHighlighter(QPlainTextEdit *editor)
+    : QObject(editor), m_editor(editor)
 {
+    connect(editor->document(), &QTextDocument::contentsChange, this, &HtmlHighlighter::onContentsChange);
+    editor->viewport()->installEventFilter(this);
     // Colours that read well on a white editor background.
     m_formats[static_cast<int>(Kind::Tag)].setForeground(QColor(0x00, 0x33, 0x99));
     m_formats[static_cast<int>(Kind::Tag)].setFontWeight(QFont::Bold);
@@ -163,12 +178,82 @@ int HtmlHighlighter::scan(const QString &line, int state, const std::function<vo
     return state;
 }
 
-void HtmlHighlighter::highlightBlock(const QString &text)
+void HtmlHighlighter::onContentsChange(int position, int /*removed*/, int added)
 {
-    const int previous = previousBlockState();
-    const int end = scan(text, previous < 0 ? Text : previous,
-                         [this](const Span &s) { setFormat(s.start, s.length, format(s.kind)); });
-    setCurrentBlockState(end);
+    if (m_applying)
+        return;
+    QTextDocument *doc = m_editor->document();
+    QTextBlock block = doc->findBlock(position);
+    if (!block.isValid())
+        return;
+    m_firstStale = qMin(m_firstStale, block.blockNumber());
+    // The changed lines must be coloured again, whatever state they start in.
+    const QTextBlock last = doc->findBlock(position + added);
+    for (; block.isValid(); block = block.next()) {
+        block.setUserState(kUnknown);
+        if (block == last)
+            break;
+    }
+    // Colour what is on screen now, while the edit is being made, so the paint that follows
+    // draws it once rather than drawing, colouring and drawing again.
+    if (m_editor->isVisible())
+        colourVisibleLines();
+}
+
+int HtmlHighlighter::endState(const QTextBlock &block) const
+{
+    return block.isValid() ? endOf(block.userState()) : Text;
+}
+
+void HtmlHighlighter::colour(int first, int last)
+{
+    QTextDocument *doc = m_editor->document();
+    last = qMin(last, doc->blockCount() - 1);
+    if (first > last)
+        return;
+    // Line states up to the last line, from the first one that may be stale.
+    QTextBlock block = doc->findBlockByNumber(qMin(m_firstStale, first));
+    int state = block.previous().isValid() ? endState(block.previous()) : Text;
+    for (; block.isValid() && block.blockNumber() <= last; block = block.next()) {
+        if (block.blockNumber() >= m_firstStale || block.userState() == kUnknown) {
+            const int end = scan(block.text(), state, [](const Span &) {});
+            block.setUserState(packed(end, colouredFromOf(block.userState())));
+        }
+        state = endState(block);
+    }
+    m_firstStale = qMax(m_firstStale, last + 1);
+
+    // Colours for the lines asked for, where they are missing or were made from another start state.
+    m_applying = true;
+    block = doc->findBlockByNumber(first);
+    state = block.previous().isValid() ? endState(block.previous()) : Text;
+    for (; block.isValid() && block.blockNumber() <= last; block = block.next()) {
+        const int userState = block.userState();
+        if (colouredFromOf(userState) != state + 1) {
+            QList<QTextLayout::FormatRange> ranges;
+            scan(block.text(), state, [&](const Span &s) { ranges.append({s.start, s.length, format(s.kind)}); });
+            block.layout()->setFormats(ranges);
+            doc->markContentsDirty(block.position(), block.length());
+            block.setUserState(packed(endOf(userState), state + 1));
+        }
+        state = endState(block);
+    }
+    m_applying = false;
+}
+
+void HtmlHighlighter::colourVisibleLines()
+{
+    const QTextBlock top = m_editor->cursorForPosition(QPoint(0, 0)).block();
+    const QTextBlock bottom = m_editor->cursorForPosition(QPoint(0, m_editor->viewport()->height())).block();
+    if (top.isValid() && bottom.isValid())
+        colour(top.blockNumber(), bottom.blockNumber() + 1);
+}
+
+bool HtmlHighlighter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == m_editor->viewport())
+        colourVisibleLines();
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace tavro

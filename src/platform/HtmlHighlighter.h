@@ -1,14 +1,22 @@
 #pragma once
 
-#include <QSyntaxHighlighter>
+#include <QObject>
 #include <QTextCharFormat>
+#include <functional>
+
+class QPlainTextEdit;
+class QTextBlock;
 
 namespace tavro {
 
 /// Colours HTML source: tags, attribute names, attribute values, comments, entities and the
-/// DOCTYPE line. A hand-written scanner that carries its state from line to line, so comments,
-/// tags and quoted values that span lines are coloured to their end.
-class HtmlHighlighter : public QSyntaxHighlighter
+/// DOCTYPE line. A hand-written scanner carries its state from line to line, so comments, tags
+/// and quoted values that span lines are coloured to their end.
+///
+/// Colouring is lazy: only the lines about to be painted are coloured, and the line states
+/// before them are brought up to date first (a cheap scan). Opening a large file or opening a
+/// comment at its top therefore costs what the visible lines cost, not what the file costs.
+class HtmlHighlighter : public QObject
 {
     Q_OBJECT
 
@@ -16,7 +24,7 @@ public:
     enum State { Text = 0, Comment = 1, Tag = 2, DoubleQuoted = 3, SingleQuoted = 4, Declaration = 5 };
     enum class Kind { Tag, AttributeName, AttributeValue, Comment, Entity, Declaration };
 
-    explicit HtmlHighlighter(QTextDocument *document);
+    explicit HtmlHighlighter(QPlainTextEdit *editor);
 
     const QTextCharFormat &format(Kind kind) const { return m_formats[static_cast<int>(kind)]; }
 
@@ -26,15 +34,24 @@ public:
         int length;
         Kind kind;
     };
-    /// Scans one line that starts in `state`; returns the state at its end. Used by highlightBlock
-    /// and open to tests.
+    /// Scans one line that starts in `state`; returns the state at its end.
     static int scan(const QString &line, int state, const std::function<void(const Span &)> &emitSpan);
 
+    /// Colours the lines from `first` to `last` (block numbers), bringing the states before them up to date.
+    void colour(int first, int last);
+
 protected:
-    void highlightBlock(const QString &text) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void onContentsChange(int position, int removed, int added);
+    void colourVisibleLines();
+    int endState(const QTextBlock &block) const;
+
+    QPlainTextEdit *m_editor;
     QTextCharFormat m_formats[6];
+    int m_firstStale = 0; // line states before this block are up to date
+    bool m_applying = false;
 };
 
 } // namespace tavro

@@ -4,7 +4,9 @@
 #include "platform/HtmlHighlighter.h"
 #include "platform/TextEditor.h"
 
-#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTest>
+#include <QTextLayout>
 
 namespace tavro::test {
 namespace {
@@ -60,22 +62,67 @@ TEST(HtmlHighlighterTest, StateCarriesAcrossLines)
 
 class HighlightedDocumentTest : public AppFixture
 {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        storePlacement();
+        start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main())) << "painting needs a window on screen";
+    }
 };
 
-TEST_F(HighlightedDocumentTest, ColouringIsNotAChange)
+/// The colours of one line as "kind-colour@start+length" items.
+QStringList coloursOf(const QTextBlock &block)
 {
-    storePlacement();
-    start();
+    QStringList out;
+    for (const QTextLayout::FormatRange &r : block.layout()->formats())
+        out << QString("%1@%2+%3").arg(r.format.foreground().color().name()).arg(r.start).arg(r.length);
+    return out;
+}
+
+TEST_F(HighlightedDocumentTest, VisibleLinesAreColouredAndColouringIsNotAChange)
+{
     DocumentWindow *doc = main().NewDocumentWindow();
-    doc->setSavedState("YES");
-    auto *highlighter = doc->editor()->document()->findChild<QSyntaxHighlighter *>();
+    TextEditor *ed = doc->editor();
+    auto *highlighter = ed->findChild<HtmlHighlighter *>();
     ASSERT_NE(highlighter, nullptr);
-    doc->editor()->setText("<P>line</P>");
+    const QString comment = highlighter->format(HtmlHighlighter::Kind::Comment).foreground().color().name();
+    const QString tag = highlighter->format(HtmlHighlighter::Kind::Tag).foreground().color().name();
+
+    ed->setText("<P>line</P>\n<!-- a\nb -->\n<B>");
     doc->setSavedState("YES");
-    highlighter->rehighlight();
-    EXPECT_EQ(doc->savedState(), "YES");
-    const auto formats = doc->editor()->document()->firstBlock().layout()->formats();
-    EXPECT_FALSE(formats.isEmpty()) << "the tags are coloured";
+    ed->viewport()->repaint();
+    EXPECT_EQ(doc->savedState(), "YES") << "colouring is not a change of the text";
+    const QTextBlock first = ed->document()->firstBlock();
+    EXPECT_EQ(coloursOf(first), (QStringList{tag + "@0+2", tag + "@2+1", tag + "@7+3", tag + "@10+1"}));
+    EXPECT_EQ(coloursOf(first.next().next()), (QStringList{comment + "@0+5"}));
+    EXPECT_EQ(coloursOf(first.next().next().next()), (QStringList{tag + "@0+2", tag + "@2+1"}));
+
+    // Opening a comment at the top turns the lines below it into comment, once they are painted.
+    ed->setSelStart(0);
+    ed->replaceSelection("<!--");
+    ed->viewport()->repaint();
+    EXPECT_EQ(coloursOf(ed->document()->firstBlock().next()), (QStringList{comment + "@0+6"}));
+    ed->undo();
+    ed->viewport()->repaint();
+    EXPECT_EQ(coloursOf(ed->document()->firstBlock().next()), (QStringList{comment + "@0+6"}));
+    EXPECT_EQ(coloursOf(ed->document()->firstBlock()),
+              (QStringList{tag + "@0+2", tag + "@2+1", tag + "@7+3", tag + "@10+1"}));
+}
+
+TEST_F(HighlightedDocumentTest, LinesFarBelowAreColouredWhenTheyComeIntoView)
+{
+    TextEditor *ed = main().NewDocumentWindow()->editor();
+    ed->setText("<!--\n" + QString("x\n").repeated(5000) + "-->\n<B>end</B>");
+    ed->viewport()->repaint();
+    const QTextBlock last = ed->document()->lastBlock();
+    EXPECT_TRUE(coloursOf(last).isEmpty()) << "not coloured before it is seen";
+    ed->setSelStart(ed->textLength());
+    ed->ensureCursorVisible();
+    ed->viewport()->repaint();
+    EXPECT_EQ(coloursOf(last).size(), 4);
+    EXPECT_EQ(coloursOf(last.previous()).size(), 1) << "the end of the long comment";
 }
 
 } // namespace
