@@ -18,15 +18,9 @@ namespace {
 
 using Kind = ScriptedCommonDialogs::Kind;
 
-class MainWindowTest : public AppFixture
+class MainWindowTest : public RunningAppFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
-    }
     void openMenu(const char *name) { emit main().menu(name)->aboutToShow(); }
     bool enabled(const char *name) { return action(name)->isEnabled(); }
     QClipboard *clipboard() { return QGuiApplication::clipboard(); }

@@ -16,15 +16,9 @@ namespace {
 using Answer = MessageBoxes::Answer;
 using Kind = ScriptedCommonDialogs::Kind;
 
-class DocumentWindowTest : public AppFixture
+class DocumentWindowTest : public RunningAppFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
-    }
     QString rwz() { return main().lineLabel()->text(); }
     QString bytes() { return main().byteLabel()->text(); }
 };

@@ -39,15 +39,8 @@ const Fixture kFixtures[] = {
      "Xa\xC2\xA0" "b\xE2\x80\xA8" "c"},
 };
 
-class FidelityTest : public AppFixture
+class FidelityTest : public RunningAppFixture
 {
-protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
-    }
 };
 
 TEST_F(FidelityTest, OpenSaveGivesBackTheSameBytesAndEditsKeepTheFormat)

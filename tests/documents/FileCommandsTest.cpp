@@ -15,15 +15,9 @@ namespace {
 using Answer = MessageBoxes::Answer;
 using Kind = ScriptedCommonDialogs::Kind;
 
-class FileCommandsTest : public AppFixture
+class FileCommandsTest : public RunningAppFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
-    }
     QStringList recent()
     {
         QStringList out;

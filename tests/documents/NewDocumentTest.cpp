@@ -48,14 +48,12 @@ TEST(SkeletonTextTest, AllForms)
     EXPECT_EQ(SkeletonText("T", "", SkeletonKind::Dtd, 0, "\n").count('\n'), 9) << "ten lines";
 }
 
-class NewDocumentTest : public AppFixture
+class NewDocumentTest : public RunningAppFixture
 {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
+        RunningAppFixture::SetUp();
         app->showDocumentColors = [this] { ++colours; };
     }
     NewDocumentDialog *newdoc() { return qobject_cast<NewDocumentDialog *>(topLevel("newdoc")); }

@@ -60,14 +60,12 @@ TEST(HtmlHighlighterTest, StateCarriesAcrossLines)
     EXPECT_EQ(state, HtmlHighlighter::Text);
 }
 
-class HighlightedDocumentTest : public AppFixture
+class HighlightedDocumentTest : public RunningAppFixture
 {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
+        RunningAppFixture::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main())) << "painting needs a window on screen";
     }
 };

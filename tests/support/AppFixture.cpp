@@ -136,6 +136,15 @@ void AppFixture::type(QWidget *target, const QString &text)
     QTest::keyClicks(target, text);
 }
 
+TextEditor *AppFixture::openDocument(const QString &text, int start, int length)
+{
+    DocumentWindow *doc = main().NewDocumentWindow();
+    doc->editor()->setText(text);
+    doc->setSavedState(DocumentWindow::kSaved);
+    doc->editor()->select(start, length);
+    return doc->editor();
+}
+
 QString AppFixture::writeFile(const QString &name, const QByteArray &bytes) const
 {
     const QString path = QDir(home()).filePath(name);

@@ -58,6 +58,9 @@ protected:
     /// A file's bytes, or "<missing>".
     static QByteArray fileBytes(const QString &path);
 
+    /// A new document holding `text`, marked saved, with [start, start + length) selected.
+    TextEditor *openDocument(const QString &text = {}, int start = 0, int length = 0);
+
     /// Lets queued events run (deleteLater, queued signals).
     static void settle();
 
@@ -69,6 +72,18 @@ protected:
 
 private:
     QString m_savedCwd;
+};
+
+/// An application already started on a stored placement, with no splash and no hints.
+class RunningAppFixture : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        storePlacement();
+        start();
+    }
 };
 
 } // namespace tavro::test

@@ -13,24 +13,9 @@
 namespace tavro::test {
 namespace {
 
-class TagTest : public AppFixture
+class TagTest : public RunningAppFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
-    }
-    /// A fresh document holding `text` with [start, start + length) selected.
-    TextEditor *document(const QString &text = {}, int start = 0, int length = 0)
-    {
-        DocumentWindow *doc = main().NewDocumentWindow();
-        doc->editor()->setText(text);
-        doc->setSavedState("YES");
-        doc->editor()->select(start, length);
-        return doc->editor();
-    }
     QWidget *button(const QString &name)
     {
         for (QWidget *w : main().findChildren<QWidget *>(name))
@@ -70,7 +55,7 @@ TEST_F(TagTest, Primitives)
     };
     for (const Case &c : cases) {
         app->TagCase = c.tagCase;
-        TextEditor *ed = document(c.text, c.start, c.length);
+        TextEditor *ed = openDocument(c.text, c.start, c.length);
         c.run(*app);
         EXPECT_EQ(ed->text(), c.expected) << c.name;
         EXPECT_EQ(ed->selStart(), c.caret) << c.name;
@@ -107,12 +92,12 @@ TEST_F(TagTest, MenuItemsWriteTheirTags)
         app->TagCase = tagCase;
         const auto c = [tagCase](QString s) { return tagCase ? s.toLower() : s; };
         for (const auto &[item, tag] : wraps) {
-            TextEditor *ed = document("x", 0, 1);
+            TextEditor *ed = openDocument("x", 0, 1);
             choose(item);
             EXPECT_EQ(ed->text(), c(QString("<%1>x</%1>").arg(tag))) << item;
         }
         for (const auto &[item, tag] : singles) {
-            TextEditor *ed = document();
+            TextEditor *ed = openDocument();
             choose(item);
             EXPECT_EQ(ed->text(), c(QString("<%1>").arg(tag))) << item;
         }
@@ -141,7 +126,7 @@ TEST_F(TagTest, StyleRulesFromEverySurface)
             else
                 app->settings().RemoveSetting("Tags", c.key);
             for (const QString &control : controls) {
-                TextEditor *ed = document();
+                TextEditor *ed = openDocument();
                 if (control.startsWith("mnu"))
                     choose(control);
                 else
@@ -159,14 +144,14 @@ TEST_F(TagTest, ParagraphRules)
     main().ShowToolBoxView();
     for (const QString &control : {QString("mnutp"), QString("Command3D8")}) {
         writeSettings({{"Tags", "P", "Conditional"}});
-        TextEditor *ed = document();
+        TextEditor *ed = openDocument();
         control.startsWith("mnu") ? choose(control) : click(control);
         EXPECT_EQ(ed->text(), "<P>");
-        ed = document("x", 0, 1);
+        ed = openDocument("x", 0, 1);
         control.startsWith("mnu") ? choose(control) : click(control);
         EXPECT_EQ(ed->text(), "<P>x</P>");
         writeSettings({{"Tags", "P", "Closed"}});
-        ed = document();
+        ed = openDocument();
         control.startsWith("mnu") ? choose(control) : click(control);
         EXPECT_EQ(ed->text(), "<P></P>");
         EXPECT_EQ(ed->selStart(), 3);
@@ -174,17 +159,17 @@ TEST_F(TagTest, ParagraphRules)
 
     // The toolbar button acts on the press; Shift makes it a centred paragraph.
     writeSettings({{"Tags", "P", "Conditional"}});
-    TextEditor *ed = document("x", 0, 1);
+    TextEditor *ed = openDocument("x", 0, 1);
     QTest::mousePress(button("Command3D8(1)"), Qt::LeftButton);
     EXPECT_EQ(ed->text(), "<P>x</P>");
     QTest::mouseRelease(button("Command3D8(1)"), Qt::LeftButton);
     EXPECT_EQ(ed->text(), "<P>x</P>") << "the release does nothing more";
     app->TagCase = 1;
-    ed = document("x", 0, 1);
+    ed = openDocument("x", 0, 1);
     QTest::mousePress(button("Command3D8(0)"), Qt::RightButton, Qt::ShiftModifier);
     EXPECT_EQ(ed->text(), "<p align=center>x</p>") << "any mouse button counts";
     QTest::mouseRelease(button("Command3D8(0)"), Qt::RightButton, Qt::ShiftModifier);
-    ed = document();
+    ed = openDocument();
     QTest::keyClick(button("Command3D8(1)"), Qt::Key_Space);
     EXPECT_EQ(ed->text(), "<p>");
 }
@@ -221,7 +206,7 @@ TEST_F(TagTest, AlignmentAndCommentRules)
     for (const Case &c : cases) {
         app->TagCase = c.tagCase;
         writeSettings({{"Tags", "Center", c.centerStyle}});
-        TextEditor *ed = document(c.text, 0, c.length);
+        TextEditor *ed = openDocument(c.text, 0, c.length);
         click(c.button);
         EXPECT_EQ(ed->text(), c.expected) << c.button << " " << c.text.toStdString() << " " << c.length;
     }
@@ -231,7 +216,7 @@ TEST_F(TagTest, ClipboardButtons)
 {
     main().ShowToolBoxView();
     QClipboard *clip = QGuiApplication::clipboard();
-    TextEditor *ed = document("word", 0, 0);
+    TextEditor *ed = openDocument("word", 0, 0);
     clip->setText("keep");
     click("Command3D23(1)");
     EXPECT_EQ(clip->text(), "keep") << "toolbar copy: nothing selected, clipboard left alone";
@@ -262,7 +247,7 @@ TEST_F(TagTest, ButtonsRunTheCommandsOfOtherParts)
     }
     click("Command3D20(1)");
     EXPECT_TRUE(ran.isEmpty()) << "the rule dialog needs a document";
-    document();
+    openDocument();
     for (const char *b : {"Command3D10(1)", "Command3D9(0)", "Command3D5(1)", "Command3D20(1)", "Command3D44(2)",
                           "Command3D29(0)", "Command3D38(1)", "Command3D30(1)", "Command3D40(0)", "Command3D41(1)",
                           "Command3D37(0)", "Command3D35(1)", "Command3D16(1)", "Command3D15(0)", "Command3D6(0)",
@@ -282,7 +267,7 @@ TEST_F(TagTest, ButtonsRunTheCommandsOfOtherParts)
 
 TEST_F(TagTest, ToolbarSaveIsTheSaveCommand)
 {
-    document("text");
+    openDocument("text");
     dialogs->expect(ScriptedCommonDialogs::Kind::Save);
     click("Command3D1(1)");
     EXPECT_EQ(activeDocument()->savedState(), "YES") << "cancelled: nothing changes";

@@ -13,15 +13,9 @@
 namespace tavro::test {
 namespace {
 
-class ToolSurfacesTest : public AppFixture
+class ToolSurfacesTest : public RunningAppFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
-    }
     QStringList ticked()
     {
         QStringList out;

@@ -28,22 +28,9 @@ TEST(SearchRulesTest, MatchCaseAndWholeWords)
     EXPECT_EQ(SR::changeAllPositions(u"aaa", u"a", 0, 0), (std::vector<qsizetype>{0, 2}));
 }
 
-class SearchReplaceTest : public AppFixture
+class SearchReplaceTest : public RunningAppFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
-    }
-    TextEditor *document(const QString &text, int caret = 0)
-    {
-        DocumentWindow *doc = main().NewDocumentWindow();
-        doc->editor()->setText(text);
-        doc->editor()->setSelStart(caret);
-        return doc->editor();
-    }
     SearchReplaceDialog *dialog() { return qobject_cast<SearchReplaceDialog *>(topLevel("changeform")); }
     template <typename T = QAbstractButton> T *child(const char *name) { return dialog()->findChild<T *>(name); }
     const QString notFound = "Search string not found\nStart again at top?";
@@ -51,7 +38,7 @@ protected:
 
 TEST_F(SearchReplaceTest, FindStartsPastTheCaret)
 {
-    TextEditor *ed = document("abab");
+    TextEditor *ed = openDocument("abab");
     choose("mnufc");
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->windowTitle(), "Search / Replace");
@@ -74,7 +61,7 @@ TEST_F(SearchReplaceTest, FindStartsPastTheCaret)
 
 TEST_F(SearchReplaceTest, ChangeReplacesAndFindsTheNext)
 {
-    TextEditor *ed = document("cat cat cat");
+    TextEditor *ed = openDocument("cat cat cat");
     ed->select(0, 3);
     choose("mnufc");
     EXPECT_EQ(child<QLineEdit>("Text1")->text(), "cat") << "the selection is the search text";
@@ -106,7 +93,7 @@ TEST_F(SearchReplaceTest, ChangeAllPassesAndQuestions)
         {"ab ab", "AB", "c", {Answer::No}, "c c"},
     };
     for (const Case &c : cases) {
-        TextEditor *ed = document(c.text);
+        TextEditor *ed = openDocument(c.text);
         choose("mnufc");
         QPointer<SearchReplaceDialog> d = dialog();
         child<QLineEdit>("Text1")->setText(c.from);
@@ -126,7 +113,7 @@ TEST_F(SearchReplaceTest, ChangeAllPassesAndQuestions)
 
 TEST_F(SearchReplaceTest, CaseSensitiveAndWholeWordsOptions)
 {
-    TextEditor *ed = document("abc ABC concatenate cat");
+    TextEditor *ed = openDocument("abc ABC concatenate cat");
     choose("mnufc");
     child<QLineEdit>("Text1")->setText("ABC");
     child("SSCheck1")->click();
@@ -144,7 +131,7 @@ TEST_F(SearchReplaceTest, CaseSensitiveAndWholeWordsOptions)
 
 TEST_F(SearchReplaceTest, FindNextAndReplaceKeys)
 {
-    TextEditor *ed = document("one two one");
+    TextEditor *ed = openDocument("one two one");
     choose("mnufn");
     ASSERT_NE(dialog(), nullptr) << "F3 before any search opens the dialog";
     dialog()->close();
@@ -179,7 +166,7 @@ TEST_F(SearchReplaceTest, NoDocumentNoDialogAndPositionIsKept)
     choose("mnufc");
     EXPECT_EQ(dialog(), nullptr);
     writeSettings({{"Forms", "sr top", " 1500"}, {"Forms", "sr left", " 3000"}});
-    document("x");
+    openDocument("x");
     choose("mnufc");
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->pos(), QPoint(200, 100));

@@ -74,15 +74,8 @@ TEST(TagPairCheckTest, OnePassCountsAsTheRoutineCounts)
     }
 }
 
-class CheckCommandTest : public AppFixture
+class CheckCommandTest : public RunningAppFixture
 {
-protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
-    }
 };
 
 TEST_F(CheckCommandTest, CancelStopsAfterTheRow)

@@ -9,29 +9,16 @@
 namespace tavro::test {
 namespace {
 
-class TextSearchTest : public AppFixture
+class TextSearchTest : public RunningAppFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
-    }
-    TextEditor *document(const QString &text)
-    {
-        TextEditor *ed = main().NewDocumentWindow()->editor();
-        ed->setText(text);
-        ed->setSelStart(0);
-        return ed;
-    }
 };
 
 TEST_F(TextSearchTest, RoutinesOnTheDocumentAndTheScratchText)
 {
     EXPECT_EQ(TextSearch::FindInDocument(*app, "x", 0), -1) << "no document";
 
-    TextEditor *ed = document("<P>one</p> <A HREF=x>two <b");
+    TextEditor *ed = openDocument("<P>one</p> <A HREF=x>two <b");
     EXPECT_EQ(TextSearch::CountInDocument(*app, "<p"), 1);
     EXPECT_EQ(TextSearch::CountInDocument(*app, "</P>"), 1);
 

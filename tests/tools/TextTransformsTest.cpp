@@ -84,28 +84,14 @@ TEST(TextTransformsTest, RemoveFramesKeepsTheNoFramesContent)
     EXPECT_EQ(TT::removeFrames(u"plain").deletions, 0);
 }
 
-class TransformCommandTest : public AppFixture
+class TransformCommandTest : public RunningAppFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        storePlacement();
-        start();
-    }
-    TextEditor *document(const QString &text, int start = 0, int length = 0)
-    {
-        DocumentWindow *doc = main().NewDocumentWindow();
-        doc->editor()->setText(text);
-        doc->setSavedState("YES");
-        doc->editor()->select(start, length);
-        return doc->editor();
-    }
 };
 
 TEST_F(TransformCommandTest, CaseAndLineCommandsRewriteTheSelectionInOneStep)
 {
-    TextEditor *ed = document("x <a href=x.htm>Home</a>", 2, 22);
+    TextEditor *ed = openDocument("x <a href=x.htm>Home</a>", 2, 22);
     choose("mnuuc");
     EXPECT_EQ(ed->text(), "x <A HREF=X.HTM>HOME</A>");
     ed->select(2, 22);
@@ -114,15 +100,15 @@ TEST_F(TransformCommandTest, CaseAndLineCommandsRewriteTheSelectionInOneStep)
     ed->undo();
     EXPECT_EQ(ed->text(), "x <A HREF=X.HTM>HOME</A>");
 
-    ed = document("one\ntwo", 0, 7);
+    ed = openDocument("one\ntwo", 0, 7);
     choose("mnuab");
     EXPECT_EQ(ed->text(), "one<BR>\ntwo");
-    ed = document("a\n\nb", 0, 4);
+    ed = openDocument("a\n\nb", 0, 4);
     app->TagCase = 1;
     choose("mnuaup");
     EXPECT_EQ(ed->text(), "a\n<P>\nb") << "always upper case";
 
-    ed = document("same");
+    ed = openDocument("same");
     choose("mnuuc");
     EXPECT_EQ(ed->text(), "same");
     EXPECT_EQ(activeDocument()->savedState(), "NO") << "an empty selection still counts as a change";
@@ -130,19 +116,19 @@ TEST_F(TransformCommandTest, CaseAndLineCommandsRewriteTheSelectionInOneStep)
 
 TEST_F(TransformCommandTest, RemoveTagsFromASelection)
 {
-    TextEditor *ed = document("[<B>bold</B> text]", 1, 16);
+    TextEditor *ed = openDocument("[<B>bold</B> text]", 1, 16);
     choose("mnurt");
     EXPECT_EQ(ed->text(), "[bold text]");
     EXPECT_EQ(messages->beeps, 1);
     ed->undo();
     EXPECT_EQ(ed->text(), "[<B>bold</B> text]");
 
-    ed = document("a < b", 0, 5);
+    ed = openDocument("a < b", 0, 5);
     choose("mnurt");
     EXPECT_EQ(ed->text(), "a < b") << "a lone < stops the copy mode";
 
     const QString big = QString(4001, 'x');
-    ed = document(big, 0, 4001);
+    ed = openDocument(big, 0, 4001);
     messages->expect(Answer::No);
     choose("mnurt");
     EXPECT_EQ(messages->shown.back().title, "Remove All HTML Tags");
@@ -151,7 +137,7 @@ TEST_F(TransformCommandTest, RemoveTagsFromASelection)
 
 TEST_F(TransformCommandTest, RemoveTagsFromTheWholeDocument)
 {
-    TextEditor *ed = document("<P>a</P>\n\n\n<B>b</B> < c");
+    TextEditor *ed = openDocument("<P>a</P>\n\n\n<B>b</B> < c");
     messages->expect(Answer::Yes);
     choose("mnurt");
     ASSERT_EQ(messages->shown.size(), 1u);
@@ -159,7 +145,7 @@ TEST_F(TransformCommandTest, RemoveTagsFromTheWholeDocument)
     EXPECT_EQ(ed->text(), "a\nb < c") << "small: through the copy, blank lines collapse";
 
     const QString body = QString("<P>para</P>\n\n").repeated(600) + "a < b";
-    ed = document(body);
+    ed = openDocument(body);
     messages->expect(Answer::Yes);
     messages->expect(Answer::Yes);
     choose("mnurt");
@@ -168,7 +154,7 @@ TEST_F(TransformCommandTest, RemoveTagsFromTheWholeDocument)
     ed->undo();
     EXPECT_EQ(ed->text(), body) << "one undo step";
 
-    ed = document(body);
+    ed = openDocument(body);
     messages->expect(Answer::No);
     choose("mnurt");
     EXPECT_EQ(ed->text(), body);
@@ -176,7 +162,7 @@ TEST_F(TransformCommandTest, RemoveTagsFromTheWholeDocument)
 
 TEST_F(TransformCommandTest, RemoveFramesFromTheDocument)
 {
-    TextEditor *ed = document("<FRAMESET><FRAME SRC=a></FRAMESET>");
+    TextEditor *ed = openDocument("<FRAMESET><FRAME SRC=a></FRAMESET>");
     choose("mnurfx");
     EXPECT_EQ(ed->text(), "");
     EXPECT_EQ(activeDocument()->savedState(), "NO");
