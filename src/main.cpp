@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
 
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavro32"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TAVRO"));
+    // No display name: Qt would append it to every window title.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavro32.svg")));
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -17,10 +17,12 @@
 #include "platform/Twips.h"
 
 #include <QClipboard>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QSessionManager>
 #include <QMimeData>
 #include <QDate>
 #include <QEvent>
@@ -77,6 +79,12 @@ MainWindow::MainWindow(Application &app)
     setCentralWidget(central);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
     m_mdi->viewport()->installEventFilter(this);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
+        if (!endSession([&session] { return session.allowsInteraction(); }))
+            session.cancel();
+        else
+            session.release();
+    });
 
     m_temptext = new QPlainTextEdit(this);
     m_temptext->setObjectName(QStringLiteral("temptext"));
@@ -235,7 +243,7 @@ void MainWindow::connectHandlers()
         closeAllDocuments();
     });
     setMenuHandler(QStringLiteral("mnucasca"), [this] { m_mdi->cascadeSubWindows(); });
-    setMenuHandler(QStringLiteral("mnutileh"), [this] { m_mdi->tileSubWindows(); });
+    setMenuHandler(QStringLiteral("mnutileh"), [this] { tileHorizontally(); });
 }
 
 void MainWindow::setMenuHandler(const QString &name, std::function<void()> handler)
@@ -366,6 +374,46 @@ void MainWindow::runCommand(const QString &name)
         handler();
 }
 
+void MainWindow::focusActiveDocument()
+{
+    // Under a window manager another window of ours (the tool box, a dialog just closed) may still
+    // be the active one; the editor only gets the keys once the main window is active again.
+    if (isVisible() && !isActiveWindow())
+        activateWindow();
+    DocumentWindow *doc = ActiveDocument();
+    if (!doc)
+        return;
+    if (m_mdi->activeSubWindow() != doc)
+        m_mdi->setActiveSubWindow(doc);
+    doc->editor()->setFocus();
+}
+
+QList<QKeySequence> MainWindow::menuShortcuts() const
+{
+    QList<QKeySequence> keys;
+    for (const QAction *a : m_actions)
+        keys += a->shortcuts();
+    return keys;
+}
+
+void MainWindow::tileHorizontally()
+{
+    const QList<DocumentWindow *> docs = openDocuments();
+    if (docs.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = static_cast<int>(docs.size());
+    int top = 0;
+    for (int i = 0; i < n; ++i) {
+        DocumentWindow *doc = docs[i];
+        const int bottom = area.height() * (i + 1) / n;
+        if (doc->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+            doc->showNormal();
+        doc->setGeometry(0, top, area.width(), bottom - top);
+        top = bottom;
+    }
+}
+
 DocumentWindow *MainWindow::NewDocumentWindow()
 {
     auto *doc = new DocumentWindow(m_app, *this);
@@ -378,6 +426,19 @@ DocumentWindow *MainWindow::NewDocumentWindow()
         action(QString::fromLatin1(name))->setVisible(true);
     doc->editor()->setFocus();
     return doc;
+}
+
+bool MainWindow::endSession(const std::function<bool()> &mayAsk)
+{
+    if (m_closing)
+        return true;
+    const QList<DocumentWindow *> docs = openDocuments();
+    const bool unsaved = std::any_of(docs.begin(), docs.end(),
+                                     [](DocumentWindow *d) { return d->savedState() == DocumentWindow::kUnsaved; });
+    if (unsaved && !mayAsk())
+        return false; // typed text is never dropped unasked
+    close();
+    return m_closing;
 }
 
 bool MainWindow::closeAllDocuments()

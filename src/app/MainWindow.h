@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
 class QLabel;
 class QMdiArea;
@@ -64,9 +66,24 @@ public:
     /// The toolbar panel `toolba(index)`: 1 is the Tool bar, 0 the Extended tool bar.
     QWidget *toolBar(int index) const { return m_toolBars[index]; }
 
+    /// The desktop session is ending (log-out): the same close-all run and save prompts as Exit.
+    /// `mayAsk` is asked only when a document has unsaved changes, and says whether the user may
+    /// be asked now. True when the program has closed; false asks the desktop not to end the
+    /// session, as when the user cancels or cannot be asked about unsaved text.
+    bool endSession(const std::function<bool()> &mayAsk);
+
     /// Closes the active document again and again until none is left or a save prompt is
     /// cancelled; false when it stopped on a cancel.
     bool closeAllDocuments();
+
+    /// Activates the main window and puts the keyboard focus in the active document's text.
+    void focusActiveDocument();
+
+    /// Every key sequence the menus claim; document windows give these up.
+    QList<QKeySequence> menuShortcuts() const;
+
+    /// Arranges the document windows one above the other, each as wide as the area.
+    void tileHorizontally();
 
     /// Makes a new empty document window, shows and activates it.
     DocumentWindow *NewDocumentWindow();

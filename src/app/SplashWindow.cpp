@@ -83,6 +83,7 @@ SplashWindow::SplashWindow(Application &app, MainWindow &main)
 
     for (QLabel *label : {m_picture, m_version, m_loading, m_step})
         label->installEventFilter(this);
+    m_bar->installEventFilter(this);
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -179,6 +180,8 @@ void SplashWindow::mousePressEvent(QMouseEvent *event)
 
 bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched == m_bar)
+        return true; // the gauge is not the surface: a click on it does nothing
     if (event->type() == QEvent::MouseButtonPress && watched != this) {
         close(); // a click on the picture or a label ends the splash without the hints
         return true;

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 
 namespace tavro {
@@ -62,22 +63,27 @@ std::optional<TextFile::Loaded> loadForDocument(Application &app, MainWindow &ma
     return loaded;
 }
 
-void reportFormat(Application &app, MainWindow &main, const TextFormat &format)
+void reportMixedLineBreaks(MainWindow &main, const TextFormat &format)
 {
-    if (format.encoding == TextFormat::Encoding::Binary) {
-        app.messages().beep();
-        main.setInfo(QStringLiteral("Loading binary file"));
-    } else if (format.mixedLineBreaks) {
+    if (format.encoding != TextFormat::Encoding::Binary && format.mixedLineBreaks)
         main.setInfo(QStringLiteral("Mixed line breaks: edits are saved with ") + lineBreakName(format.lineBreak));
-    }
 }
 /// Puts a file's text in a document window: a template gives an untitled, unsaved document,
 /// any other file a saved one named by its path.
 void showLoaded(Application &app, MainWindow &main, DocumentWindow &doc, const QString &path, TextFile::Loaded loaded)
 {
     const TextFormat format = loaded.format;
-    doc.setLoaded(std::move(loaded));
-    reportFormat(app, main, format);
+    if (format.encoding == TextFormat::Encoding::Binary) {
+        // Said while the raw bytes go into the window, and gone once they are in.
+        app.messages().beep();
+        main.setInfo(QStringLiteral("Loading binary file"));
+        main.infoLabel()->repaint();
+        doc.setLoaded(std::move(loaded));
+        main.setInfo(QString());
+    } else {
+        doc.setLoaded(std::move(loaded));
+        reportMixedLineBreaks(main, format);
+    }
     if (isTemplatePath(path)) {
         doc.setSavedState(DocumentWindow::kUnsaved);
         return;

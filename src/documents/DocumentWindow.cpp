@@ -31,6 +31,17 @@ DocumentWindow::DocumentWindow(Application &app, MainWindow &main)
     new HtmlHighlighter(m_text);
     setWidget(m_text);
 
+    // The window's own menu (Close is Ctrl+W and Ctrl+F4 here) must not take keys the program's
+    // menus claim: Qt would find the key ambiguous and run neither.
+    if (QMenu *own = systemMenu()) {
+        const QList<QKeySequence> claimed = main.menuShortcuts();
+        for (QAction *a : own->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            keys.removeIf([&claimed](const QKeySequence &k) { return claimed.contains(k); });
+            a->setShortcuts(keys);
+        }
+    }
+
     m_bsaved = new QLabel(kNew, this);
     m_bsaved->setObjectName(QStringLiteral("bsaved"));
     m_bsaved->hide();
@@ -119,6 +130,12 @@ qint64 DocumentWindow::diskLength() const
 {
     const qint64 chars = m_text->textLength();
     return m_format.lineBreak.size() > 1 ? chars + m_text->lineBreakCount() : chars;
+}
+
+qint64 DocumentWindow::diskLengthOf(QStringView text) const
+{
+    const qint64 chars = text.size();
+    return m_format.lineBreak.size() > 1 ? chars + text.count(u'\n') : chars;
 }
 
 void DocumentWindow::ApplyWrapMargin()

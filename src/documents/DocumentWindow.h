@@ -55,6 +55,8 @@ public:
 
     /// The size the text will have on disk in its line-break style, without copying the text.
     qint64 diskLength() const;
+    /// The same for a part of the text: its characters, with each line break counted as on disk.
+    qint64 diskLengthOf(QStringView text) const;
 
     /// Sets the right margin of the text from the Word Wrap tick and the window's width.
     void ApplyWrapMargin();

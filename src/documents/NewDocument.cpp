@@ -69,14 +69,12 @@ void NewDocumentCommand(Application &app, MainWindow &main)
 
 void ShowNewDocumentDialog(Application &app, MainWindow &main)
 {
-    auto *dialog = new NewDocumentDialog(app, main);
-    dialog->openCentred();
+    DialogFrame::open<NewDocumentDialog>(app, main);
 }
 
 void ShowTemplateDialog(Application &app, MainWindow &main)
 {
-    auto *dialog = new TemplateDialog(app, main);
-    dialog->openAtStoredPosition();
+    DialogFrame::open<TemplateDialog>(app, main);
 }
 
 } // namespace tavro

@@ -36,13 +36,9 @@ QToolButton *commentButton(const QString &name, const QString &text, const QStri
 } // namespace
 
 NewDocumentDialog::NewDocumentDialog(Application &app, MainWindow &main)
-    : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("  New HTML Document"), {}),
       m_app(app), m_main(main)
 {
-    setObjectName(QStringLiteral("newdoc"));
-    setWindowTitle(QStringLiteral("  New HTML Document"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
     auto *layout = new QVBoxLayout(this);
 
     m_area = new QStackedWidget(this);
@@ -136,13 +132,8 @@ NewDocumentDialog::NewDocumentDialog(Application &app, MainWindow &main)
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 }
 
-void NewDocumentDialog::openCentred()
+void NewDocumentDialog::opened()
 {
-    const QRect main = m_main.geometry();
-    move(main.left() + main.width() / 2 - width() / 2, main.top() + main.height() / 2 - height() / 2);
-    m_main.DisableToolBox();
-    setWindowModality(Qt::WindowModal);
-    show();
     m_title->selectAll();
     m_title->setFocus();
 }
@@ -177,16 +168,6 @@ void NewDocumentDialog::accept()
     QDialog::accept();
     if (k != SkeletonKind::NoTags && app.showDocumentColors)
         app.showDocumentColors();
-}
-
-void NewDocumentDialog::done(int result)
-{
-    QDialog::done(result);
-    if (!m_finished) {
-        m_finished = true;
-        m_main.show();
-        m_main.EnableToolBox();
-    }
 }
 
 } // namespace tavro

@@ -2,7 +2,7 @@
 
 #include "documents/NewDocument.h"
 
-#include <QDialog>
+#include "app/DialogFrame.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -15,21 +15,21 @@ class Application;
 class MainWindow;
 
 /// The New HTML Document dialog `newdoc`: a title, an optional comment and the kind of skeleton.
-class NewDocumentDialog : public QDialog
+class NewDocumentDialog : public DialogFrame
 {
     Q_OBJECT
 
 public:
+    static constexpr const char *kObjectName = "newdoc";
+
     NewDocumentDialog(Application &app, MainWindow &main);
 
-    /// Centres over the main window and shows, window-modal (the main window takes no input).
-    void openCentred();
     SkeletonKind kind() const;
 
     void accept() override;
 
 protected:
-    void done(int result) override;
+    void opened() override;
 
 private:
     void appendComment(const QString &text);
@@ -42,7 +42,6 @@ private:
     QRadioButton *m_options[3] = {};
     QStackedWidget *m_area = nullptr;
     QWidget *m_cover = nullptr;
-    bool m_finished = false;
 };
 
 } // namespace tavro

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,13 +43,10 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 } // namespace
 
 TemplateDialog::TemplateDialog(Application &app, MainWindow &main)
-    : QDialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_app(app), m_main(main)
+    : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Select a Template"),
+                  {.placement = Placement::Stored, .sizable = true, .topKey = K::TemplateTop, .leftKey = K::TemplateLeft}),
+      m_app(app), m_main(main)
 {
-    setObjectName(QStringLiteral("tmplat"));
-    setWindowTitle(QStringLiteral("Select a Template"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setSizeGripEnabled(true);
-
     auto *outer = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     auto *listLabel = new QLabel(QStringLiteral("&Templates (double-click to open):"), this);
@@ -105,28 +103,36 @@ TemplateDialog::TemplateDialog(Application &app, MainWindow &main)
     m_addArea->hide();
 
     connect(m_names, &QListWidget::currentRowChanged, this, &TemplateDialog::onSelected);
-    connect(m_names, &QListWidget::itemActivated, this, &TemplateDialog::onOpen);
+    // A double-click opens a template, or Enter on the chosen one; a single click only chooses,
+    // also where the desktop activates items on a single click.
+    connect(m_names, &QListWidget::itemDoubleClicked, this, &TemplateDialog::onOpen);
+    m_names->installEventFilter(this);
     connect(showAdd, &QPushButton::clicked, this, [this] { showAddArea(true); });
     connect(browseButton, &QPushButton::clicked, this, &TemplateDialog::browse);
     connect(addButton, &QPushButton::clicked, this, &TemplateDialog::addEntry);
     connect(m_delete, &QPushButton::clicked, this, &TemplateDialog::deleteEntry);
-    connect(help, &QPushButton::clicked, this, [this] { m_app.help().showKeyword(QStringLiteral("Templates")); });
+    setHelp(help, QStringLiteral("Templates"));
     connect(cancel, &QPushButton::clicked, this, &TemplateDialog::reject);
 
     loadList();
     resize(Twips::toPixels(kNarrowTwips), 300);
 }
 
-void TemplateDialog::openAtStoredPosition()
+void TemplateDialog::opened()
 {
-    Settings &s = m_app.settings();
-    const int top = Twips::toPixels(NumberText::numericValue(s.ReadSetting(K::TemplateTop)));
-    const int left = Twips::toPixels(NumberText::numericValue(s.ReadSetting(K::TemplateLeft)));
-    move(left, top);
-    m_main.DisableToolBox();
-    setWindowModality(Qt::WindowModal);
-    show();
     m_names->setFocus();
+}
+
+bool TemplateDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_names && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_names->currentItem()) {
+            onOpen(m_names->currentItem());
+            return true;
+        }
+    }
+    return DialogFrame::eventFilter(watched, event);
 }
 
 QStringList TemplateDialog::descriptions() const
@@ -174,8 +180,6 @@ void TemplateDialog::saveList()
         s.RemoveSetting(kSection, nameKey(i));
         s.RemoveSetting(kSection, fileKey(i));
     }
-    s.WriteSetting(K::TemplateTop, NumberText::withSignPlace(Twips::fromPixels(y())));
-    s.WriteSetting(K::TemplateLeft, NumberText::withSignPlace(Twips::fromPixels(x())));
 }
 
 void TemplateDialog::onSelected()
@@ -256,17 +260,9 @@ void TemplateDialog::deleteEntry()
     m_delete->setEnabled(false);
 }
 
-void TemplateDialog::done(int result)
+void TemplateDialog::closing(int)
 {
-    if (!m_finished) {
-        m_finished = true;
-        saveList();
-    }
-    QDialog::done(result);
-    m_main.show();
-    m_main.EnableToolBox();
-    if (DocumentWindow *doc = m_main.ActiveDocument())
-        doc->editor()->setFocus();
+    saveList();
 }
 
 } // namespace tavro

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/DialogFrame.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,22 +16,23 @@ class MainWindow;
 
 /// The template list `tmplat`: descriptions and template files kept in the settings file.
 /// The list is read whole when the dialog opens and written whole when it closes.
-class TemplateDialog : public QDialog
+class TemplateDialog : public DialogFrame
 {
     Q_OBJECT
 
 public:
-    TemplateDialog(Application &app, MainWindow &main);
+    static constexpr const char *kObjectName = "tmplat";
 
-    /// Moves to the stored position and shows, window-modal.
-    void openAtStoredPosition();
+    TemplateDialog(Application &app, MainWindow &main);
 
     /// Descriptions and paths, in list order.
     QStringList descriptions() const;
     QStringList paths() const;
 
 protected:
-    void done(int result) override;
+    void opened() override;
+    void closing(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void loadList();
@@ -52,7 +53,6 @@ private:
     QLineEdit *m_description = nullptr; // Text1
     QLineEdit *m_file = nullptr;        // Text2
     QPushButton *m_delete = nullptr;
-    bool m_finished = false;
 };
 
 } // namespace tavro

@@ -26,7 +26,7 @@ MessageBoxes::Answer QtMessageBoxes::ask(const QString &text, Buttons buttons, I
     case Icon::Exclamation: qicon = QMessageBox::Warning; break;
     case Icon::Critical: qicon = QMessageBox::Critical; break;
     }
-    QMessageBox box(qicon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text, set, m_parent);
+    QMessageBox box(qicon, title.isEmpty() ? QString::fromLatin1(kDefaultTitle) : title, text, set, m_parent);
     box.setDefaultButton(defaultButton);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;

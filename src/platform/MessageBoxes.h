@@ -14,6 +14,9 @@ public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
     enum class Answer { Ok, Cancel, Yes, No };
 
+    /// The title of a box that has none of its own.
+    static constexpr const char *kDefaultTitle = "TAVRO";
+
     virtual ~MessageBoxes() = default;
 
     /// Shows the message and waits for the answer. An empty title shows the application title.

@@ -129,7 +129,33 @@ void TextEditor::insertFromMimeData(const QMimeData *source)
 
 QString TextEditor::text() const
 {
-    return fromDocumentText(document()->toRawText());
+    return documentText(*document());
+}
+
+QString TextEditor::documentText(const QTextDocument &document)
+{
+    return fromDocumentText(document.toRawText());
+}
+
+qsizetype TextEditor::findIn(QStringView text, QStringView what, qsizetype from, int flags)
+{
+    if (what.isEmpty())
+        return -1;
+    const Qt::CaseSensitivity cs = (flags & MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype at = qMax<qsizetype>(0, from); at <= text.size();) {
+        at = text.indexOf(what, at, cs);
+        if (at < 0)
+            return -1;
+        if (!(flags & WholeWord))
+            return at;
+        const qsizetype end = at + what.size();
+        const bool before = at > 0 && text[at - 1].isLetterOrNumber();
+        const bool after = end < text.size() && text[end].isLetterOrNumber();
+        if (!before && !after)
+            return at;
+        ++at;
+    }
+    return -1;
 }
 
 void TextEditor::setText(const QString &text)
@@ -197,22 +223,11 @@ void TextEditor::replaceSelection(const QString &text)
 
 int TextEditor::find(const QString &what, int start, int end, int flags)
 {
-    if (what.isEmpty())
+    const qsizetype at = findIn(text(), what, qBound(0, start, textLength()), flags);
+    if (at < 0 || (end >= 0 && at + what.size() > end))
         return -1;
-    QTextDocument::FindFlags qflags;
-    if (flags & MatchCase)
-        qflags |= QTextDocument::FindCaseSensitively;
-    if (flags & WholeWord)
-        qflags |= QTextDocument::FindWholeWords;
-    QTextCursor from(document());
-    from.setPosition(qBound(0, start, textLength()));
-    const QTextCursor hit = document()->find(what, from, qflags);
-    if (hit.isNull())
-        return -1;
-    if (end >= 0 && hit.selectionEnd() > end)
-        return -1;
-    setTextCursor(hit);
-    return hit.selectionStart();
+    select(static_cast<int>(at), static_cast<int>(what.size()));
+    return static_cast<int>(at);
 }
 
 int TextEditor::lineFromChar(int position) const

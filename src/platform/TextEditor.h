@@ -19,6 +19,14 @@ public:
     /// Text from outside (clipboard, drops) with every CR LF and CR made a "\n".
     static QString withEditorLineBreaks(QString text);
 
+    /// The program's one matcher, for Find, Find Next, Change All and the search routines: the
+    /// first match of `what` at or after `from` in `text`, or -1. Flags: MatchCase compares
+    /// letter case, WholeWord wants no letter or digit on either side. Line breaks and every
+    /// other character match only themselves.
+    static qsizetype findIn(QStringView text, QStringView what, qsizetype from, int flags);
+    /// A document's text exactly, with "\n" line breaks.
+    static QString documentText(const QTextDocument &document);
+
     /// The whole text, exactly (no-break spaces and other characters as they are).
     QString text() const;
     void setText(const QString &text);
@@ -36,7 +44,7 @@ public:
     /// Replaces the selection (or inserts at the caret) as one undo step; the caret ends after it.
     void replaceSelection(const QString &text);
 
-    /// Position of the first match of `what` in [start, end) (end < 0: to the end), or -1. Selects it.
+    /// Position of the first match (findIn) of `what` in [start, end) (end < 0: to the end), or -1. Selects it.
     int find(const QString &what, int start = 0, int end = -1, int flags = 0);
 
     /// 0-based line holding the character at `position`.

@@ -1,6 +1,7 @@
 #include "ToolSurfaces.h"
 
 #include "app/Application.h"
+#include "app/DialogFrame.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
 #include "documents/DocumentFiles.h"
@@ -251,6 +252,11 @@ void runTool(Application &app, MainWindow &main, const ToolButtonSpec &spec, boo
     case Tool::TagReference: main.runCommand(QStringLiteral("mnutagqr")); break;
     case Tool::SpecialChars: main.runCommand(QStringLiteral("mnuspeci")); break;
     }
+    // Under a window manager the click made the tool box the active window: the keys go back to
+    // the document unless the tool opened a window of its own.
+    if (inToolBox && !DialogFrame::anyOpen(main) && !QApplication::activeModalWidget()
+        && !QApplication::activePopupWidget())
+        main.focusActiveDocument();
 }
 
 ToolButton::ToolButton(const ToolButtonSpec &spec, bool inToolBox, Application &app, MainWindow &main, QWidget *parent)

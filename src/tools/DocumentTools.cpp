@@ -83,7 +83,8 @@ void CheckTagPairs(Application &app)
             return;
         }
     }
-    main.setInfo(TagPairCheck::finishedCaption(text.size()));
+    // The same count of bytes as the status bar's.
+    main.setInfo(TagPairCheck::finishedCaption(doc->diskLength()));
     ed->setFocus();
     app.messages().ask(QStringLiteral("Finished Checking Document"), MessageBoxes::Buttons::Ok,
                        MessageBoxes::Icon::Exclamation);
@@ -115,7 +116,7 @@ void RemoveTagsFromSelection(Application &app)
     if (!doc)
         return;
     TextEditor *ed = doc->editor();
-    if (ed->selLength() > kLongSelection && !confirmLongJob(app))
+    if (doc->diskLengthOf(ed->selText()) > kLongSelection && !confirmLongJob(app))
         return;
     MainWindow &main = *app.mainWindow();
     QString cleaned;
@@ -146,7 +147,7 @@ void RemoveAllTags(Application &app)
                            MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation, kRemoveTitle)
         != MessageBoxes::Answer::Yes)
         return;
-    if (ed->textLength() <= kWholeDocumentThroughCopy) {
+    if (doc->diskLength() <= kWholeDocumentThroughCopy) {
         ed->select(0, ed->textLength());
         RemoveTagsFromSelection(app);
         return;

@@ -27,31 +27,10 @@ namespace {
 bool yes(MessageBoxes::Answer a) { return a == MessageBoxes::Answer::Yes; }
 } // namespace
 
-qsizetype findIn(QStringView text, QStringView what, qsizetype from, int flags)
-{
-    if (what.isEmpty())
-        return -1;
-    const Qt::CaseSensitivity cs = (flags & TextEditor::MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (qsizetype at = qMax<qsizetype>(0, from); at <= text.size();) {
-        at = text.indexOf(what, at, cs);
-        if (at < 0)
-            return -1;
-        if (!(flags & TextEditor::WholeWord))
-            return at;
-        const qsizetype end = at + what.size();
-        const bool before = at > 0 && text[at - 1].isLetterOrNumber();
-        const bool after = end < text.size() && text[end].isLetterOrNumber();
-        if (!before && !after)
-            return at;
-        ++at;
-    }
-    return -1;
-}
-
 std::vector<qsizetype> changeAllPositions(QStringView text, QStringView what, qsizetype from, int flags)
 {
     std::vector<qsizetype> at;
-    for (qsizetype p; (p = findIn(text, what, from, flags)) >= 0;) {
+    for (qsizetype p; (p = TextEditor::findIn(text, what, from, flags)) >= 0;) {
         at.push_back(p);
         from = p + what.size() + 1;
     }
@@ -91,21 +70,20 @@ void Replace(Application &app)
 
 void ShowDialog(Application &app, MainWindow &main)
 {
-    auto *dialog = new SearchReplaceDialog(app, main);
-    dialog->openAtStoredPosition();
+    DialogFrame::open<SearchReplaceDialog>(app, main);
 }
 
 } // namespace SearchReplace
 
-namespace K = SettingsKeys;
 
 SearchReplaceDialog::SearchReplaceDialog(Application &app, MainWindow &main)
-    : QDialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_app(app), m_main(main)
+    : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Search / Replace"),
+                  {.placement = Placement::Stored,
+                   .modality = Modality::Modeless,
+                   .topKey = SettingsKeys::SearchReplaceTop,
+                   .leftKey = SettingsKeys::SearchReplaceLeft}),
+      m_app(app), m_main(main)
 {
-    setObjectName(QStringLiteral("changeform"));
-    setWindowTitle(QStringLiteral("Search / Replace"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     auto *searchLabel = new QLabel(QStringLiteral("&Enter String to search for:"), this);
@@ -165,23 +143,19 @@ SearchReplaceDialog::SearchReplaceDialog(Application &app, MainWindow &main)
     connect(cancel, &QPushButton::clicked, this, &SearchReplaceDialog::reject);
 }
 
-bool SearchReplaceDialog::openAtStoredPosition()
+bool SearchReplaceDialog::prepare()
 {
-    Settings &s = m_app.settings();
-    move(Twips::toPixels(NumberText::numericValue(s.ReadSetting(K::SearchReplaceLeft))),
-         Twips::toPixels(NumberText::numericValue(s.ReadSetting(K::SearchReplaceTop))));
     DocumentWindow *doc = m_main.ActiveDocument();
-    if (!doc) {
-        m_finished = true; // nothing was opened, so nothing is written back
-        close();
+    if (!doc)
         return false;
-    }
     m_search->setText(doc->editor()->selText());
-    m_main.DisableToolBox();
-    show();
+    return true;
+}
+
+void SearchReplaceDialog::opened()
+{
     m_search->selectAll();
     m_search->setFocus();
-    return true;
 }
 
 void SearchReplaceDialog::takeSearch()
@@ -266,21 +240,6 @@ void SearchReplaceDialog::changeAll()
         m_startAtTop->setChecked(true);
     }
     close();
-}
-
-void SearchReplaceDialog::done(int result)
-{
-    if (!m_finished) {
-        m_finished = true;
-        Settings &s = m_app.settings();
-        s.WriteSetting(K::SearchReplaceTop, NumberText::withSignPlace(Twips::fromPixels(y())));
-        s.WriteSetting(K::SearchReplaceLeft, NumberText::withSignPlace(Twips::fromPixels(x())));
-        m_main.show();
-        if (DocumentWindow *doc = m_main.ActiveDocument())
-            doc->editor()->setFocus();
-        m_main.EnableToolBox();
-    }
-    QDialog::done(result);
 }
 
 } // namespace tavro

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "app/DialogFrame.h"
+
 #include <QString>
 #include <vector>
 
@@ -17,10 +18,6 @@ class MainWindow;
 class TextEditor;
 
 namespace SearchReplace {
-
-/// The first match of `what` at or after `from` in `text`, with the editor's rules: flags 4 match
-/// case, 2 whole words (no letter or digit on either side); -1 when there is none.
-qsizetype findIn(QStringView text, QStringView what, qsizetype from, int flags);
 
 /// Where one round of Change All replaces, in the text as it was: each search starts one
 /// character past the end of the text put in by the previous change.
@@ -40,21 +37,23 @@ void ShowDialog(Application &app, MainWindow &main);
 
 /// The Search / Replace dialog `changeform`. It acts on whichever document is active when a
 /// button is pressed, and stays open while the user edits.
-class SearchReplaceDialog : public QDialog
+class SearchReplaceDialog : public DialogFrame
 {
     Q_OBJECT
 
 public:
+    static constexpr const char *kObjectName = "changeform";
+
     SearchReplaceDialog(Application &app, MainWindow &main);
-    /// Shows at the stored position; false (and closed) when no document is open.
-    bool openAtStoredPosition();
 
     void find();
     void change();
     void changeAll();
 
 protected:
-    void done(int result) override;
+    /// No document open: the dialog closes again at once.
+    bool prepare() override;
+    void opened() override;
 
 private:
     void takeSearch();
@@ -69,7 +68,6 @@ private:
     QRadioButton *m_wholeWords = nullptr;
     QPushButton *m_find = nullptr;
     QPushButton *m_change = nullptr;
-    bool m_finished = false;
 };
 
 } // namespace tavro

@@ -17,15 +17,15 @@ qsizetype find(QPlainTextEdit &editor, const QString &text, qsizetype start)
 {
     if (text.isEmpty())
         return -1;
-    WaitCursor wait(&editor);
-    QTextDocument *doc = editor.document();
-    QTextCursor from(doc);
-    from.setPosition(static_cast<int>(qBound(qsizetype(0), start, qsizetype(doc->characterCount() - 1))));
-    const QTextCursor hit = doc->find(text, from);
-    if (hit.isNull())
+    WaitCursor wait(editor.viewport());
+    const qsizetype at = TextEditor::findIn(TextEditor::documentText(*editor.document()), text, qMax(qsizetype(0), start), 0);
+    if (at < 0)
         return -1;
+    QTextCursor hit = editor.textCursor();
+    hit.setPosition(static_cast<int>(at));
+    hit.setPosition(static_cast<int>(at + text.size()), QTextCursor::KeepAnchor);
     editor.setTextCursor(hit);
-    return hit.selectionStart();
+    return at;
 }
 
 void selectTag(QPlainTextEdit &editor, const QString &name, qsizetype start)

@@ -189,10 +189,16 @@ TEST_F(NewDocumentTest, TemplateListRoundTrip)
     ShowTemplateDialog(*app, main());
     EXPECT_EQ(tmplat()->descriptions(), (QStringList{"Alpha", "Beta"}));
 
-    // Double-click opens the template as a new document and closes the list.
+    // A single click only chooses, even where the desktop activates items on one click; a
+    // double-click opens the template as a new document and closes the list.
     QPointer<TemplateDialog> again = tmplat();
     auto *names = child<QListWidget>(again, "List1");
+    const QPoint second = names->visualItemRect(names->item(1)).center();
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, second);
     emit names->itemActivated(names->item(1));
+    EXPECT_EQ(activeDocument(), nullptr);
+    EXPECT_EQ(tmplat(), again.data());
+    QTest::mouseDClick(names->viewport(), Qt::LeftButton, {}, second);
     ASSERT_NE(activeDocument(), nullptr);
     EXPECT_EQ(activeEditor()->text(), "<P>B");
     EXPECT_EQ(activeDocument()->savedState(), "NO");
@@ -208,7 +214,8 @@ TEST_F(NewDocumentTest, TemplateListRefusalsAndAdding)
     TemplateDialog *dialog = tmplat();
     auto *names = child<QListWidget>(dialog, "List1");
     messages->expect(Answer::Ok);
-    emit names->itemActivated(names->item(0));
+    names->setCurrentRow(0);
+    QTest::keyClick(names, Qt::Key_Return); // Enter opens the chosen one, as a double-click does
     EXPECT_EQ(messages->shown.back().text, "File not found");
     EXPECT_EQ(tmplat(), dialog) << "the dialog stays";
 

@@ -18,11 +18,11 @@ namespace SR = SearchReplace;
 
 TEST(SearchRulesTest, MatchCaseAndWholeWords)
 {
-    EXPECT_EQ(SR::findIn(u"xabc ABC", u"ABC", 0, 0), 1);
-    EXPECT_EQ(SR::findIn(u"xabc ABC", u"ABC", 0, 4), 5);
-    EXPECT_EQ(SR::findIn(u"concatenate cat", u"cat", 0, 2), 12);
-    EXPECT_EQ(SR::findIn(u"concatenate", u"cat", 0, 2), -1);
-    EXPECT_EQ(SR::findIn(u"abab", u"ab", 1, 0), 2);
+    EXPECT_EQ(TextEditor::findIn(u"xabc ABC", u"ABC", 0, 0), 1);
+    EXPECT_EQ(TextEditor::findIn(u"xabc ABC", u"ABC", 0, 4), 5);
+    EXPECT_EQ(TextEditor::findIn(u"concatenate cat", u"cat", 0, 2), 12);
+    EXPECT_EQ(TextEditor::findIn(u"concatenate", u"cat", 0, 2), -1);
+    EXPECT_EQ(TextEditor::findIn(u"abab", u"ab", 1, 0), 2);
     EXPECT_EQ(SR::changeAllPositions(u"abab", u"ab", 0, 0), (std::vector<qsizetype>{0}));
     EXPECT_EQ(SR::changeAllPositions(u"ab ab ab", u"ab", 0, 0), (std::vector<qsizetype>{0, 3, 6}));
     EXPECT_EQ(SR::changeAllPositions(u"aaa", u"a", 0, 0), (std::vector<qsizetype>{0, 2}));

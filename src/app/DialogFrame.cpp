@@ -1,0 +1,158 @@
+#include "DialogFrame.h"
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "platform/HelpEngine.h"
+#include "platform/NumberText.h"
+#include "platform/Twips.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+
+namespace tavro {
+
+namespace {
+Qt::WindowFlags frameFlags(bool sizable)
+{
+    // CustomizeWindowHint makes the window manager take exactly these boxes: a title and a close
+    // box, never minimise or maximise.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (!sizable)
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    return flags;
+}
+} // namespace
+
+DialogFrame::DialogFrame(Application &app, MainWindow &main, const QString &objectName, const QString &caption,
+                         Frame frame)
+    : QDialog(&main, frameFlags(frame.sizable)), m_app(app), m_main(main), m_frame(frame)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setSizeGripEnabled(frame.sizable);
+}
+
+DialogFrame::~DialogFrame() = default;
+
+DialogFrame *DialogFrame::findOpen(const MainWindow &main, const QString &objectName)
+{
+    for (DialogFrame *d : main.findChildren<DialogFrame *>(objectName, Qt::FindDirectChildrenOnly))
+        if (d->m_opened && !d->m_finished)
+            return d;
+    return nullptr;
+}
+
+bool DialogFrame::anyOpen(const MainWindow &main)
+{
+    for (DialogFrame *d : main.findChildren<DialogFrame *>(QString(), Qt::FindDirectChildrenOnly))
+        if (d->m_opened && !d->m_finished)
+            return true;
+    return false;
+}
+
+bool DialogFrame::openFrame()
+{
+    if (!prepare()) {
+        m_finished = true;
+        deleteLater();
+        return false;
+    }
+    // The layout decides the size before the dialog is placed, so centring uses the real size.
+    if (layout())
+        layout()->activate();
+    if (!m_frame.sizable && minimumSize() != maximumSize())
+        setFixedSize(sizeHint().expandedTo(minimumSize()));
+    else
+        resize(size().expandedTo(minimumSizeHint()));
+    place();
+    m_main.DisableToolBox();
+    if (m_frame.modality == Modality::BlocksMain)
+        setWindowModality(Qt::WindowModal);
+    m_opened = true;
+    show();
+    raise();
+    activateWindow();
+    opened();
+    return true;
+}
+
+void DialogFrame::place()
+{
+    switch (m_frame.placement) {
+    case Placement::CentredOnMain: {
+        const QRect main = m_main.geometry();
+        move(main.left() + main.width() / 2 - width() / 2, main.top() + main.height() / 2 - height() / 2);
+        break;
+    }
+    case Placement::CentredOnScreen: {
+        const QScreen *screen = m_main.screen() ? m_main.screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+        move(area.left() + area.width() / 2 - width() / 2, area.top() + area.height() / 2 - height() / 2);
+        break;
+    }
+    case Placement::Stored: {
+        Settings &s = m_app.settings();
+        const int top = m_frame.topKey ? Twips::toPixels(NumberText::numericValue(s.ReadSetting(*m_frame.topKey))) : 0;
+        const int left = m_frame.leftKey ? Twips::toPixels(NumberText::numericValue(s.ReadSetting(*m_frame.leftKey))) : 0;
+        move(left, top);
+        break;
+    }
+    }
+}
+
+void DialogFrame::bringForward()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void DialogFrame::setHelp(QAbstractButton *button, const QString &keyword)
+{
+    m_helpKeyword = keyword;
+    if (button)
+        connect(button, &QAbstractButton::clicked, this, [this] { m_app.help().showKeyword(m_helpKeyword); });
+}
+
+void DialogFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && !m_helpKeyword.isEmpty()) {
+        m_app.help().showKeyword(m_helpKeyword);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event); // Esc rejects
+}
+
+void DialogFrame::done(int result)
+{
+    if (m_finished || !m_opened) {
+        QDialog::done(result);
+        return;
+    }
+    m_finished = true;
+    closing(result);
+    if (m_frame.placement == Placement::Stored) {
+        Settings &s = m_app.settings();
+        if (m_frame.topKey)
+            s.WriteSetting(*m_frame.topKey, NumberText::withSignPlace(Twips::fromPixels(y())));
+        if (m_frame.leftKey)
+            s.WriteSetting(*m_frame.leftKey, NumberText::withSignPlace(Twips::fromPixels(x())));
+    }
+    QDialog::done(result); // hides; the dialog is deleted later
+    giveBack();
+}
+
+void DialogFrame::giveBack()
+{
+    m_main.EnableToolBox();
+    m_main.setEnabled(true);
+    m_main.show();
+    m_main.focusActiveDocument();
+}
+
+} // namespace tavro

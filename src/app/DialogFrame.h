@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/SettingsKeys.h"
+
+#include <QDialog>
+#include <optional>
+
+class QAbstractButton;
+
+namespace tavro {
+
+class Application;
+class MainWindow;
+
+/// The life every dialog of the program shares, written once. A dialog derives from this, adds
+/// its controls, and is opened with `DialogFrame::open<Dialog>(...)`:
+/// - the main window owns it; it opens centred over the main window, centred on the screen, or
+///   at a position stored in the settings file (written back when it closes);
+/// - while it is up the tool box is covered and, unless it is modeless, the main window takes no
+///   input;
+/// - closing it by any way (a button, Esc, the close box) uncovers the tool box, shows and
+///   enables the main window, activates it and puts the keyboard focus in the active document;
+/// - a fixed border without minimise and maximise boxes unless it is sizable;
+/// - Esc cancels; the help button and F1 open the dialog's help keyword;
+/// - one instance: opening a dialog that is already up brings that one forward.
+class DialogFrame : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Placement { CentredOnMain, CentredOnScreen, Stored };
+    enum class Modality { BlocksMain, Modeless };
+
+    struct Frame
+    {
+        Placement placement = Placement::CentredOnMain;
+        Modality modality = Modality::BlocksMain;
+        bool sizable = false;
+        /// Where a Stored placement is read from and written to, in twips.
+        std::optional<SettingsKeys::Key> topKey;
+        std::optional<SettingsKeys::Key> leftKey;
+    };
+
+    DialogFrame(Application &app, MainWindow &main, const QString &objectName, const QString &caption, Frame frame);
+    ~DialogFrame() override;
+
+    /// Opens a dialog of type D (whose object name is D::kObjectName), or brings forward the one
+    /// that is already up. Returns the dialog shown, or nullptr when it closed again at once.
+    template <class D, class... Args>
+    static D *open(Application &app, MainWindow &main, Args &&...args)
+    {
+        if (DialogFrame *up = findOpen(main, QString::fromLatin1(D::kObjectName))) {
+            up->bringForward();
+            return qobject_cast<D *>(up);
+        }
+        auto *dialog = new D(app, main, std::forward<Args>(args)...);
+        return dialog->openFrame() ? dialog : nullptr;
+    }
+
+    /// The dialog with this object name that is up, or nullptr.
+    static DialogFrame *findOpen(const MainWindow &main, const QString &objectName);
+    /// True while any dialog of the program is up.
+    static bool anyOpen(const MainWindow &main);
+
+    bool isFinished() const { return m_finished; }
+    void bringForward();
+
+    void done(int result) override;
+
+protected:
+    Application &app() { return m_app; }
+    MainWindow &mainWindow() { return m_main; }
+
+    /// Runs before the dialog is shown; false closes it again at once, with nothing given back
+    /// and nothing written.
+    virtual bool prepare() { return true; }
+    /// Runs once the dialog is visible: where the keyboard focus starts.
+    virtual void opened() {}
+    /// Runs once as the dialog closes, before it is hidden, whatever closed it.
+    virtual void closing(int result) { Q_UNUSED(result); }
+
+    /// The help button and F1 open this keyword in the help engine.
+    void setHelp(QAbstractButton *button, const QString &keyword);
+
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool openFrame();
+    void place();
+    void giveBack();
+
+    Application &m_app;
+    MainWindow &m_main;
+    Frame m_frame;
+    QString m_helpKeyword;
+    bool m_opened = false;
+    bool m_finished = false;
+};
+
+} // namespace tavro
