@@ -33,8 +33,9 @@ DocumentWindow::DocumentWindow(Application &app, MainWindow &main)
 
     // The window's own menu (Close is Ctrl+W and Ctrl+F4 here) must not take keys the program's
     // menus claim: Qt would find the key ambiguous and run neither.
+    const QList<QKeySequence> claimed = main.menuShortcuts();
+    m_text->setReservedKeys(claimed);
     if (QMenu *own = systemMenu()) {
-        const QList<QKeySequence> claimed = main.menuShortcuts();
         for (QAction *a : own->actions()) {
             QList<QKeySequence> keys = a->shortcuts();
             keys.removeIf([&claimed](const QKeySequence &k) { return claimed.contains(k); });

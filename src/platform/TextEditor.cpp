@@ -242,6 +242,18 @@ void TextEditor::setRightMargin(int twips)
     setLineWrapMode(twips >= kNoWrap / 100 ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
 }
 
+bool TextEditor::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && !m_reservedKeys.isEmpty()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (m_reservedKeys.contains(QKeySequence(key->keyCombination()))) {
+            event->ignore(); // not ours: the menu's shortcut runs
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void TextEditor::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -59,6 +59,9 @@ public:
     int lineNumberAreaWidth() const;
     void paintLineNumbers(QPaintEvent *event);
 
+    /// Keys the program's menus claim: the editor leaves them to the menus (Redo, for one).
+    void setReservedKeys(QList<QKeySequence> keys) { m_reservedKeys = std::move(keys); }
+
     /// The tag case used by Shift+Enter: 1 = lower case.
     void setTagCaseSource(std::function<int()> tagCase) { m_tagCase = std::move(tagCase); }
 
@@ -70,6 +73,7 @@ signals:
     void mouseMoved();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -86,6 +90,7 @@ private:
     int m_rightMargin = kNoWrap;
     QWidget *m_gutter = nullptr;
     std::function<int()> m_tagCase;
+    QList<QKeySequence> m_reservedKeys;
 };
 
 } // namespace tavro

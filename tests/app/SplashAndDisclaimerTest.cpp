@@ -128,6 +128,10 @@ TEST_F(SplashAndDisclaimerTest, ClickOnTheSurfaceLetsAPausedSplashEndNormally)
 {
     startWithSplash({{"Help", "Showhints", "0"}});
     SplashWindow *s = splash();
+    // The gauge is a control of its own, not the surface: a click on it does nothing.
+    QTest::mouseClick(s->findChild<QWidget *>("lodestat"), Qt::LeftButton);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_FALSE(main().isEnabled());
     s->onWatchProgress();
     QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(s->isVisible());

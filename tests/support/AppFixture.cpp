@@ -26,6 +26,9 @@ void AppFixture::SetUp()
     dialogs = dlgs.get();
     services.messages = std::move(msgs);
     services.dialogs = std::move(dlgs);
+    auto recorder = std::make_unique<RecordingHelpEngine>();
+    help = recorder.get();
+    services.help = std::move(recorder);
     app = std::make_unique<Application>(std::move(services));
     app->endProgram = [this] { ++endCalls; };
 }

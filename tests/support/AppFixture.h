@@ -3,6 +3,8 @@
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedMessageBoxes.h"
 
+#include "platform/HelpEngine.h"
+
 #include "app/Application.h"
 #include "app/MainWindow.h"
 
@@ -19,6 +21,18 @@ class TextEditor;
 }
 
 namespace tavro::test {
+
+/// Records what the program asks of the help engine.
+class RecordingHelpEngine : public HelpEngine
+{
+public:
+    void showKeyword(const QString &keyword) override { asked << QStringLiteral("keyword ") + keyword; }
+    void searchKeyword(const QString &partial) override { asked << QStringLiteral("search ") + partial; }
+    void showContents() override { asked << QStringLiteral("contents"); }
+    void showContext(int number) override { asked << QStringLiteral("context %1").arg(number); }
+    void quit() override { asked << QStringLiteral("quit"); }
+    QStringList asked;
+};
 
 /// A fresh application for each test: a temporary program directory (TAVRO32_HOME), scripted
 /// message boxes and common dialogs, and an end of program that is only recorded.
@@ -66,6 +80,7 @@ protected:
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<Application> app;
+    RecordingHelpEngine *help = nullptr;
     ScriptedMessageBoxes *messages = nullptr;
     ScriptedCommonDialogs *dialogs = nullptr;
     int endCalls = 0;

@@ -106,8 +106,9 @@ TEST_F(SearchReplaceTest, ChangeAllPassesAndQuestions)
         settle();
         EXPECT_TRUE(d.isNull()) << "Change All closes the dialog";
         ed->undo();
-        if (c.answers.size() == 1)
+        if (c.answers.size() == 1) {
             EXPECT_EQ(ed->text(), c.text) << "one pass is one undo step";
+        }
     }
 }
 
@@ -127,6 +128,86 @@ TEST_F(SearchReplaceTest, CaseSensitiveAndWholeWordsOptions)
     EXPECT_EQ(ed->selStart(), 20);
     EXPECT_EQ(app->FindOptions, 2);
     dialog()->close();
+}
+
+/// Match starts written literally: every position where the text equals the search, with the
+/// letter-case and whole-word rules.
+std::vector<qsizetype> literalMatches(const QString &text, const QString &what, bool matchCase, bool wholeWords)
+{
+    std::vector<qsizetype> at;
+    for (qsizetype i = 0; i + what.size() <= text.size(); ++i) {
+        const QString piece = text.mid(i, what.size());
+        if (matchCase ? piece != what : piece.toLower() != what.toLower())
+            continue;
+        const qsizetype end = i + what.size();
+        if (wholeWords && ((i > 0 && text[i - 1].isLetterOrNumber()) || (end < text.size() && text[end].isLetterOrNumber())))
+            continue;
+        at.push_back(i);
+    }
+    return at;
+}
+
+TEST_F(SearchReplaceTest, FindFindNextAndChangeAllMatchTheSameText)
+{
+    struct Case
+    {
+        QString text, what;
+        bool matchCase, wholeWords;
+    };
+    const Case cases[] = {
+        {"a\nb x a\nb\nab", "a\nb", false, false},              // across a line break
+        {"cat, (cat) cats scat cat.", "cat", false, true},     // whole words beside punctuation
+        {"a\u00A0b a b", "a b", false, false},                 // a blank is not a no-break space
+        {"Ab aB ab", "ab", false, false},
+        {"Ab aB ab", "ab", true, false},
+    };
+    for (const Case &c : cases) {
+        const std::string label = c.text.toStdString() + " / " + c.what.toStdString();
+        const std::vector<qsizetype> expected = literalMatches(c.text, c.what, c.matchCase, c.wholeWords);
+        ASSERT_GE(expected.size(), 1u) << label;
+        TextEditor *ed = openDocument(c.text, static_cast<int>(expected[0]), static_cast<int>(c.what.size()));
+        const auto openDialog = [&] {
+            choose("mnufc");
+            // The selection becomes the search text, line breaks and all.
+            EXPECT_EQ(child<QLineEdit>("Text1")->text(), ed->selText()) << label;
+            child<QLineEdit>("Text1")->setText(c.what);
+            if (c.matchCase)
+                child("SSCheck1")->click();
+            if (c.wholeWords)
+                child("Option2(1)")->click();
+            child("SSCheck2")->click();
+        };
+
+        // Find, then Find Next until the end.
+        openDialog();
+        child("Command3D1")->click();
+        std::vector<qsizetype> found{ed->selStart()};
+        dialog()->close();
+        for (std::size_t k = 1; k < expected.size(); ++k) {
+            choose("mnufn");
+            found.push_back(ed->selStart());
+        }
+        messages->expect(Answer::No);
+        choose("mnufn");
+        EXPECT_EQ(messages->shown.back().text, "End of text reached.\nStart at top?") << label;
+        EXPECT_EQ(found, expected) << label;
+
+        // Change All changes exactly those.
+        ed->select(static_cast<int>(expected[0]), static_cast<int>(c.what.size()));
+        openDialog();
+        child<QLineEdit>("Text2")->setText("#");
+        messages->expect(Answer::No);
+        child("Command3D4")->click();
+        std::vector<qsizetype> changed;
+        const QString result = ed->text();
+        for (qsizetype i = 0, n = 0; i < result.size(); ++i)
+            if (result[i] == u'#')
+                changed.push_back(i + (n++) * (c.what.size() - 1));
+        EXPECT_EQ(changed, expected) << label << " -> " << result.toStdString();
+        settle();
+        activeDocument()->discard();
+        settle();
+    }
 }
 
 TEST_F(SearchReplaceTest, FindNextAndReplaceKeys)
