@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Starts the program on a virtual X display and reads its main window's title from the X server:
+# it must be the caption alone, with nothing appended by the toolkit.
+#   window-title.sh PROGRAM
+set -u
+program=$1
+home=$(mktemp -d)
+trap 'kill $app $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
+cat >"$home/Tavro32.ini" <<'INI'
+[Agreement]
+accepted=version 2.53
+[Window Options]
+Windowstate=Normal
+Window Top= 1500
+Window Left= 1500
+Window Height= 6000
+Window Width= 9000
+[Startup]
+Showscreen=nope
+[Help]
+Showhints=1
+INI
+for d in $(seq 150 199); do [[ -e /tmp/.X$d-lock ]] || { display=:$d; break; }; done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do xwininfo -display "$display" -root >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0 "$program" >"$home/out.log" 2>&1 &
+app=$!
+titles=
+for _ in $(seq 150); do
+  titles=$(xwininfo -display "$display" -root -tree 2>/dev/null | sed -n 's/^ *0x[0-9a-f]* "\([^"]*TAVRO[^"]*\)".*/\1/p')
+  [[ -n $titles ]] && break
+  sleep 0.1
+done
+echo "titles: [${titles//$'\n'/] [}]"
+[[ -n $titles ]] || { echo "no window appeared"; cat "$home/out.log"; exit 1; }
+while IFS= read -r t; do
+  [[ $t == " TAVRO-32  " ]] || { echo "unexpected title: [$t]"; exit 1; }
+done <<<"$titles"
+echo "window title ok"
