@@ -7,6 +7,8 @@
 #include "platform/Twips.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -99,6 +101,11 @@ void DialogFrame::place()
         const int top = m_frame.topKey ? Twips::toPixels(NumberText::numericValue(s.ReadSetting(*m_frame.topKey))) : 0;
         const int left = m_frame.leftKey ? Twips::toPixels(NumberText::numericValue(s.ReadSetting(*m_frame.leftKey))) : 0;
         move(left, top);
+        // A position stored on a screen that is gone would leave the dialog out of sight.
+        if (!QGuiApplication::screenAt(QPoint(left, top)) && !QGuiApplication::screens().isEmpty()) {
+            if (const QScreen *primary = QGuiApplication::primaryScreen())
+                move(primary->availableGeometry().topLeft());
+        }
         break;
     }
     }
@@ -115,17 +122,45 @@ void DialogFrame::setHelp(QAbstractButton *button, const QString &keyword)
 {
     m_helpKeyword = keyword;
     if (button)
-        connect(button, &QAbstractButton::clicked, this, [this] { m_app.help().showKeyword(m_helpKeyword); });
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            m_helpShown = true;
+            m_app.help().showKeyword(m_helpKeyword);
+        });
 }
 
 void DialogFrame::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && !m_helpKeyword.isEmpty()) {
+        m_helpShown = true;
         m_app.help().showKeyword(m_helpKeyword);
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event); // Esc rejects
+}
+
+void DialogFrame::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !m_frame.closesWhenLeft || !m_opened || m_finished)
+        return;
+    if (isActiveWindow()) {
+        m_helpShown = false;
+        return;
+    }
+    // Which window took over is only known once the window system has said so.
+    QTimer::singleShot(0, this, &DialogFrame::closeIfLeft);
+}
+
+void DialogFrame::closeIfLeft()
+{
+    if (m_finished || !isVisible() || isActiveWindow())
+        return;
+    QWidget *now = QApplication::activeWindow();
+    const bool ours = QApplication::activeModalWidget() && QApplication::activeModalWidget() != this;
+    if (ours || m_helpShown || (now && now != &m_main && isAncestorOf(now)))
+        return;
+    reject();
 }
 
 void DialogFrame::done(int result)
@@ -149,6 +184,13 @@ void DialogFrame::done(int result)
 
 void DialogFrame::giveBack()
 {
+    // Another dialog still up (one opened from this one) keeps the program as it is.
+    for (DialogFrame *d : m_main.findChildren<DialogFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (d != this && d->m_opened && !d->m_finished) {
+            d->bringForward();
+            return;
+        }
+    }
     m_main.EnableToolBox();
     m_main.setEnabled(true);
     m_main.show();

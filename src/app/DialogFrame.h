@@ -36,9 +36,12 @@ public:
         Placement placement = Placement::CentredOnMain;
         Modality modality = Modality::BlocksMain;
         bool sizable = false;
+        /// Turning to another window closes the dialog without its result (not the program's own
+        /// message boxes, common dialogs or the help it opened).
+        bool closesWhenLeft = false;
         /// Where a Stored placement is read from and written to, in twips.
-        std::optional<SettingsKeys::Key> topKey;
-        std::optional<SettingsKeys::Key> leftKey;
+        std::optional<SettingsKeys::Key> topKey = std::nullopt;
+        std::optional<SettingsKeys::Key> leftKey = std::nullopt;
     };
 
     DialogFrame(Application &app, MainWindow &main, const QString &objectName, const QString &caption, Frame frame);
@@ -83,8 +86,10 @@ protected:
     void setHelp(QAbstractButton *button, const QString &keyword);
 
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void closeIfLeft();
     bool openFrame();
     void place();
     void giveBack();
@@ -94,6 +99,7 @@ private:
     Frame m_frame;
     QString m_helpKeyword;
     bool m_opened = false;
+    bool m_helpShown = false;
     bool m_finished = false;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/CommonDialogs.h"
 #include "tags/Insertion.h"
 #include "tags/TagCommands.h"
+#include "tags/TextDialogs.h"
 #include "tags/ToolSurfaces.h"
 #include "tools/DocumentTools.h"
 #include "tools/SearchReplace.h"
@@ -222,6 +223,7 @@ void MainWindow::connectHandlers()
         setMenuHandler(n, [this, n] { editCommand(n); });
     }
     TagCommands::registerMenuCommands(m_app, *this);
+    TextDialogs::registerMenuCommands(m_app, *this);
     DocumentTools::registerMenuCommands(m_app, *this);
     setMenuHandler(QStringLiteral("mnufc"), [this] { SearchReplace::ShowDialog(m_app, *this); });
     setMenuHandler(QStringLiteral("mnufn"), [this] { SearchReplace::FindNext(m_app); });

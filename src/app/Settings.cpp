@@ -53,6 +53,18 @@ QString Settings::WriteCustomItem(const QString &section, const QString &key, co
     return ProfileFile::write(customFilePath(), section, key, value) ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+QString Settings::ReplaceCustomItems(const QString &section, const QList<std::pair<QString, QString>> &keysAndValues)
+{
+    QString contents;
+    for (const auto &[key, value] : keysAndValues) {
+        const auto next = ProfileFile::withValue(contents, section, key, value);
+        if (!next)
+            return QStringLiteral("0");
+        contents = *next;
+    }
+    return ProfileFile::replace(customFilePath(), contents) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 QString Settings::ReadColorItem(const QString &section, const QString &key)
 {
     return read(colorFilePath(), section, key);

@@ -2,7 +2,9 @@
 
 #include "SettingsKeys.h"
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace tavro {
 
@@ -28,6 +30,9 @@ public:
 
     QString ReadCustomItem(const QString &section, const QString &key);
     QString WriteCustomItem(const QString &section, const QString &key, const QString &value);
+    /// Rewrites Custom.dat to hold exactly these keys of one section, in this order, in one
+    /// atomic write; "1" on success.
+    QString ReplaceCustomItems(const QString &section, const QList<std::pair<QString, QString>> &keysAndValues);
     QString ReadColorItem(const QString &section, const QString &key);
 
     QString settingsFilePath() const;

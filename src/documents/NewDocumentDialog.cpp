@@ -158,6 +158,8 @@ void NewDocumentDialog::appendComment(const QString &text)
 
 void NewDocumentDialog::accept()
 {
+    if (isFinished())
+        return; // Enter in the title reaches OK as well: one document only
     const SkeletonKind k = kind();
     const QString text = SkeletonText(m_title->text(), TextEditor::withEditorLineBreaks(m_comments->toPlainText()), k,
                                       m_app.TagCase, m_app.NewLine);

@@ -102,7 +102,9 @@ TemplateDialog::TemplateDialog(Application &app, MainWindow &main)
     outer->addWidget(m_addArea, 1);
     m_addArea->hide();
 
-    connect(m_names, &QListWidget::currentRowChanged, this, &TemplateDialog::onSelected);
+    // The list makes its first line current when it takes the focus; only a line the user
+    // chose counts as selected.
+    connect(m_names, &QListWidget::itemSelectionChanged, this, &TemplateDialog::onSelected);
     // A double-click opens a template, or Enter on the chosen one; a single click only chooses,
     // also where the desktop activates items on a single click.
     connect(m_names, &QListWidget::itemDoubleClicked, this, &TemplateDialog::onOpen);
@@ -127,7 +129,8 @@ bool TemplateDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_names && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_names->currentItem()) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_names->currentItem()
+            && m_names->currentItem()->isSelected()) {
             onOpen(m_names->currentItem());
             return true;
         }
@@ -184,9 +187,10 @@ void TemplateDialog::saveList()
 
 void TemplateDialog::onSelected()
 {
-    const int row = m_names->currentRow();
-    if (row < 0)
+    const QList<QListWidgetItem *> chosen = m_names->selectedItems();
+    if (chosen.isEmpty())
         return;
+    const int row = m_names->row(chosen.first());
     m_delete->setEnabled(true);
     m_files->setCurrentRow(row);
     m_path->setText(m_files->item(row)->text());
@@ -246,9 +250,10 @@ void TemplateDialog::addEntry()
 
 void TemplateDialog::deleteEntry()
 {
-    const int row = m_names->currentRow();
-    if (row < 0)
+    const QList<QListWidgetItem *> chosen = m_names->selectedItems();
+    if (chosen.isEmpty())
         return;
+    const int row = m_names->row(chosen.first());
     const auto answer = m_app.messages().ask(QStringLiteral("Delete ") + m_names->item(row)->text() + u'?',
                                              MessageBoxes::Buttons::OkCancel, MessageBoxes::Icon::Question);
     if (answer != MessageBoxes::Answer::Ok)

@@ -38,10 +38,11 @@ std::optional<QString> QtCommonDialogs::saveFile(const FileDialogRequest &reques
     return runFileDialog(m_parent, request, QFileDialog::AcceptSave);
 }
 
-std::optional<QFont> QtCommonDialogs::chooseFont(const QFont &initial, const QString &title)
+std::optional<QFont> QtCommonDialogs::chooseFont(const QFont &initial, const QString &title, bool scalableOnly)
 {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, m_parent, title);
+    const QFont font = QFontDialog::getFont(&ok, initial, m_parent, title,
+                                            scalableOnly ? QFontDialog::ScalableFonts : QFontDialog::FontDialogOptions());
     if (!ok)
         return std::nullopt;
     return font;

@@ -31,7 +31,8 @@ public:
 
     virtual std::optional<QString> openFile(const FileDialogRequest &request) = 0;
     virtual std::optional<QString> saveFile(const FileDialogRequest &request) = 0;
-    virtual std::optional<QFont> chooseFont(const QFont &initial, const QString &title = {}) = 0;
+    /// `scalableOnly` lists only fonts that scale to any size.
+    virtual std::optional<QFont> chooseFont(const QFont &initial, const QString &title = {}, bool scalableOnly = false) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial, const QString &title = {}) = 0;
     /// The print dialog for `printer`; false on Cancel.
     virtual bool print(QPrinter &printer) = 0;
@@ -47,7 +48,7 @@ public:
 
     std::optional<QString> openFile(const FileDialogRequest &request) override;
     std::optional<QString> saveFile(const FileDialogRequest &request) override;
-    std::optional<QFont> chooseFont(const QFont &initial, const QString &title = {}) override;
+    std::optional<QFont> chooseFont(const QFont &initial, const QString &title = {}, bool scalableOnly = false) override;
     std::optional<QColor> chooseColor(const QColor &initial, const QString &title = {}) override;
     bool print(QPrinter &printer) override;
     bool printerSetup(QPrinter &printer) override;

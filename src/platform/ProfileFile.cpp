@@ -268,6 +268,11 @@ bool ProfileFile::write(const QString &path, const QString &section, const QStri
     return store(path, *updated, ft.bom);
 }
 
+bool ProfileFile::replace(const QString &path, const QString &contents)
+{
+    return store(path, contents, false);
+}
+
 bool ProfileFile::remove(const QString &path, const QString &section, const QString &key)
 {
     const FileText ft = load(path);

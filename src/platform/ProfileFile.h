@@ -36,6 +36,9 @@ public:
     /// Writes through at once; false when the names are refused or the file cannot be written.
     static bool write(const QString &path, const QString &section, const QString &key, const QString &value);
 
+    /// Replaces the whole file with `contents` in one atomic write.
+    static bool replace(const QString &path, const QString &contents);
+
     /// Deletes the key's line; true when the file now has no such key.
     static bool remove(const QString &path, const QString &section, const QString &key);
 

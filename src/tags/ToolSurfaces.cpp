@@ -250,7 +250,7 @@ void runTool(Application &app, MainWindow &main, const ToolButtonSpec &spec, boo
     case Tool::Subscript: WrapInTag(app, QStringLiteral("SUB")); break;
     case Tool::Colours: main.runCommand(QStringLiteral("mnudocclx")); break;
     case Tool::TagReference: main.runCommand(QStringLiteral("mnutagqr")); break;
-    case Tool::SpecialChars: main.runCommand(QStringLiteral("mnuspeci")); break;
+    case Tool::SpecialChars: main.runCommand(QStringLiteral("Command3D36")); break;
     }
     // Under a window manager the click made the tool box the active window: the keys go back to
     // the document unless the tool opened a window of its own.
@@ -456,6 +456,11 @@ bool ToolBoxWindow::isCovered() const
 
 void ToolBoxWindow::closeEvent(QCloseEvent *event)
 {
+    // While a dialog covers it the close box does nothing, as with any disabled window.
+    if (isCovered() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     Settings &s = m_app.settings();
     const QPoint p = pos();
     m_main.ShowNoToolsView();

@@ -9,6 +9,7 @@
 #include "tools/SearchReplace.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QTest>
@@ -153,6 +154,27 @@ TEST_F(DesktopTest, HelpButtonAndF1OpenTheDialogsKeyword)
     qobject_cast<QAbstractButton *>(dialog->findChild<QWidget *>("Command3D6"))->click();
     QTest::keyClick(dialog, Qt::Key_F1);
     EXPECT_EQ(help->asked, (QStringList{"keyword Templates", "keyword Templates"}));
+    dialog->close();
+}
+
+TEST_F(DesktopTest, TemplateListOpensWithNothingChosen)
+{
+    writeSettings({{"template", "name 0", "Alpha"}, {"template", "file 0", writeFile("a.ttm", "<P>A")},
+                   {"template", "name 1", "Beta"}, {"template", "file 1", writeFile("b.ttm", "<P>B")}});
+    openDocument();
+    activateMain();
+    choose("mnunew");
+    qobject_cast<QAbstractButton *>(topLevel("newdoc")->findChild<QWidget *>("Command3D8"))->click();
+    QWidget *dialog = topLevel("tmplat");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(becomesActive(dialog));
+    // The list has the focus, but until the user picks a line nothing is chosen.
+    EXPECT_FALSE(dialog->findChild<QWidget *>("Command3D3")->isEnabled());
+    EXPECT_EQ(dialog->findChild<QLabel *>("Label1")->text(), "");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(main().openDocuments().size(), 1) << "Enter opens only a chosen template";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(dialog->findChild<QWidget *>("Command3D3")->isEnabled());
     dialog->close();
 }
 

@@ -30,9 +30,9 @@ std::optional<QString> ScriptedCommonDialogs::saveFile(const FileDialogRequest &
     return a.isValid() ? std::optional<QString>(a.toString()) : std::nullopt;
 }
 
-std::optional<QFont> ScriptedCommonDialogs::chooseFont(const QFont &initial, const QString &)
+std::optional<QFont> ScriptedCommonDialogs::chooseFont(const QFont &initial, const QString &, bool scalableOnly)
 {
-    asked.push_back({Kind::Font, {}, initial});
+    asked.push_back({Kind::Font, {}, initial, scalableOnly});
     const QVariant a = next(Kind::Font);
     return a.isValid() ? std::optional<QFont>(a.value<QFont>()) : std::nullopt;
 }

@@ -19,6 +19,7 @@ public:
         Kind kind;
         FileDialogRequest request;
         QVariant initial;
+        bool scalableOnly = false;
     };
 
     /// An empty QVariant scripts a Cancel.
@@ -26,7 +27,7 @@ public:
 
     std::optional<QString> openFile(const FileDialogRequest &request) override;
     std::optional<QString> saveFile(const FileDialogRequest &request) override;
-    std::optional<QFont> chooseFont(const QFont &initial, const QString &title = {}) override;
+    std::optional<QFont> chooseFont(const QFont &initial, const QString &title = {}, bool scalableOnly = false) override;
     std::optional<QColor> chooseColor(const QColor &initial, const QString &title = {}) override;
     bool print(QPrinter &printer) override;
     bool printerSetup(QPrinter &printer) override;

@@ -241,7 +241,7 @@ TEST_F(TagTest, ButtonsRunTheCommandsOfOtherParts)
     QStringList ran;
     for (const char *name : {"mnunew", "mnuopen", "mnuprint", "mnutline", "mnutxax", "mnutimage", "anchor", "mnulink",
                              "mnuref", "mnutabxx", "Formz", "mnuce", "mnuqi", "mnurt", "mnuprevvv", "mnuhdlg",
-                             "mnudocclx", "mnutagqr", "mnuspeci"}) {
+                             "mnudocclx", "mnutagqr", "Command3D36"}) {
         const QString n = name;
         main().setMenuHandler(n, [&ran, n] { ran << n; });
     }
@@ -255,7 +255,7 @@ TEST_F(TagTest, ButtonsRunTheCommandsOfOtherParts)
         click(b);
     EXPECT_EQ(ran, (QStringList{"mnunew", "mnuopen", "mnuprint", "mnutline", "mnutxax", "mnutimage", "anchor",
                                 "mnulink", "mnuref", "mnutabxx", "Formz", "mnurt", "mnuprevvv", "mnuhdlg",
-                                "mnudocclx", "mnutagqr", "mnuspeci"}));
+                                "mnudocclx", "mnutagqr", "Command3D36"})) << "the toolbar opens the special characters modally";
 
     // The custom button acts on release: plain runs the quick insert, a modifier opens the custom tool.
     ran.clear();

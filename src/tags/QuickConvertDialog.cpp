@@ -1,0 +1,110 @@
+#include "QuickConvertDialog.h"
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/SettingsKeys.h"
+#include "platform/TextEditor.h"
+#include "platform/Twips.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tavro {
+
+namespace {
+/// The one character `text` holds, or nothing when it holds none or several.
+std::optional<char32_t> singleCharacter(const QString &text)
+{
+    const QList<uint> points = text.toUcs4();
+    if (points.size() != 1)
+        return std::nullopt;
+    return static_cast<char32_t>(points.first());
+}
+
+void writeReference(Application &app, char32_t character)
+{
+    // Straight into the text: the editor's own change handling marks the document.
+    if (TextEditor *ed = app.activeEditor())
+        ed->replaceSelection(QuickConvertText(character));
+}
+} // namespace
+
+QString QuickConvertText(char32_t k)
+{
+    switch (k) {
+    case U' ': return QStringLiteral("&nbsp;");
+    case U'<': return QStringLiteral("&lt;");
+    case U'>': return QStringLiteral("&gt;");
+    case U'"': return QStringLiteral("&quot;");
+    case U'&': return QStringLiteral("&amp;");
+    case U'c': case U'C': return QStringLiteral("&copy;");
+    case U't': case U'T': return QStringLiteral("&trade;");
+    case U'r': case U'R': return QStringLiteral("&reg;");
+    default: return QStringLiteral("&#") + QString::number(static_cast<quint32>(k)) + u';';
+    }
+}
+
+void QuickConvert(Application &app, MainWindow &main)
+{
+    TextEditor *ed = app.activeEditor();
+    if (!ed)
+        return;
+    if (const auto one = singleCharacter(ed->selText())) {
+        writeReference(app, *one);
+        return;
+    }
+    DialogFrame::open<QuickConvertDialog>(app, main);
+}
+
+QuickConvertDialog::QuickConvertDialog(Application &app, MainWindow &main)
+    : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("convert"),
+                  {.placement = Placement::Stored,
+                   .topKey = SettingsKeys::QuickConvertTop,
+                   .leftKey = SettingsKeys::QuickConvertLeft})
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+    auto *help = new QPushButton(QStringLiteral("?"), this);
+    help->setObjectName(QStringLiteral("Command3D1"));
+    help->setToolTip(QStringLiteral("Help"));
+    help->setAutoDefault(false);
+    help->setFixedWidth(24);
+    setHelp(help, QStringLiteral("Quick Convert"));
+    m_char = new QLineEdit(this);
+    m_char->setObjectName(QStringLiteral("Text1"));
+    m_char->setAccessibleName(QStringLiteral("Character to convert"));
+    m_char->setToolTip(QStringLiteral("Type the character to convert"));
+    auto *close = new QPushButton(QStringLiteral("X"), this);
+    close->setObjectName(QStringLiteral("Command1"));
+    close->setAutoDefault(false);
+    close->setFixedWidth(24);
+    row->addWidget(help);
+    row->addWidget(m_char, 1);
+    row->addWidget(close);
+    setFixedWidth(Twips::toPixels(1500));
+    connect(close, &QPushButton::clicked, this, &QuickConvertDialog::reject);
+    connect(m_char, &QLineEdit::textEdited, this, &QuickConvertDialog::convert);
+}
+
+bool QuickConvertDialog::prepare()
+{
+    return app().activeEditor() != nullptr;
+}
+
+void QuickConvertDialog::opened()
+{
+    m_char->setFocus();
+}
+
+void QuickConvertDialog::convert()
+{
+    const QList<uint> points = m_char->text().toUcs4();
+    if (points.isEmpty())
+        return;
+    const auto character = static_cast<char32_t>(points.first());
+    writeReference(app(), character);
+    accept();
+}
+
+} // namespace tavro

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/DialogFrame.h"
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace tavro {
+
+/// The 40 lines of the special characters list: symbol, code and description in columns.
+const QStringList &SpecialCharacterEntries();
+/// The code of a list line: "&trade;" from the trademark line, "&nbsp;" from the blank one.
+QString SpecialCharacterCode(const QString &entry);
+
+/// The special characters window `schar`: double-clicking a line puts its code in the document.
+class SpecialCharactersDialog : public DialogFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *kObjectName = "schar";
+
+    /// `blocksMain`: opened from the toolbar the window is modal; from the menu it is not.
+    SpecialCharactersDialog(Application &app, MainWindow &main, bool blocksMain);
+
+protected:
+    void opened() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void insert(QListWidgetItem *item);
+
+    QListWidget *m_list = nullptr;
+    QString m_code; // Text1: the code of the line last clicked
+};
+
+} // namespace tavro
