@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "tags/ToolSurfaces.h"
 #include "platform/HelpEngine.h"
 #include "platform/NumberText.h"
 #include "platform/Twips.h"
@@ -71,7 +72,8 @@ bool DialogFrame::openFrame()
     else
         resize(size().expandedTo(minimumSizeHint()));
     place();
-    m_main.DisableToolBox();
+    if (m_frame.coversToolBox)
+        m_main.DisableToolBox();
     if (m_frame.modality == Modality::BlocksMain)
         setWindowModality(Qt::WindowModal);
     m_opened = true;
@@ -122,16 +124,12 @@ void DialogFrame::setHelp(QAbstractButton *button, const QString &keyword)
 {
     m_helpKeyword = keyword;
     if (button)
-        connect(button, &QAbstractButton::clicked, this, [this] {
-            m_helpShown = true;
-            m_app.help().showKeyword(m_helpKeyword);
-        });
+        connect(button, &QAbstractButton::clicked, this, [this] { m_app.help().showKeyword(m_helpKeyword); });
 }
 
 void DialogFrame::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && !m_helpKeyword.isEmpty()) {
-        m_helpShown = true;
         m_app.help().showKeyword(m_helpKeyword);
         event->accept();
         return;
@@ -144,10 +142,8 @@ void DialogFrame::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !m_frame.closesWhenLeft || !m_opened || m_finished)
         return;
-    if (isActiveWindow()) {
-        m_helpShown = false;
+    if (isActiveWindow())
         return;
-    }
     // Which window took over is only known once the window system has said so.
     QTimer::singleShot(0, this, &DialogFrame::closeIfLeft);
 }
@@ -156,10 +152,13 @@ void DialogFrame::closeIfLeft()
 {
     if (m_finished || !isVisible() || isActiveWindow())
         return;
-    QWidget *now = QApplication::activeWindow();
-    const bool ours = QApplication::activeModalWidget() && QApplication::activeModalWidget() != this;
-    if (ours || m_helpShown || (now && now != &m_main && isAncestorOf(now)))
+    // Our own message boxes, common dialogs and help windows leave the dialog up.
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
         return;
+    QWidget *now = QApplication::activeWindow();
+    if (now && now != &m_main && now != static_cast<QWidget *>(m_main.toolBoxWindow()))
+        return;
+    m_left = now == nullptr;
     reject();
 }
 
@@ -191,10 +190,13 @@ void DialogFrame::giveBack()
             return;
         }
     }
-    m_main.EnableToolBox();
+    if (m_frame.coversToolBox)
+        m_main.EnableToolBox();
     m_main.setEnabled(true);
     m_main.show();
-    m_main.focusActiveDocument();
+    // The user went to another program: the editor gets the focus back without the program
+    // taking the screen from that one.
+    m_main.focusActiveDocument(!m_left);
 }
 
 } // namespace tavro

@@ -36,9 +36,11 @@ public:
         Placement placement = Placement::CentredOnMain;
         Modality modality = Modality::BlocksMain;
         bool sizable = false;
-        /// Turning to another window closes the dialog without its result (not the program's own
-        /// message boxes, common dialogs or the help it opened).
+        /// Turning to the document, the tool box or another program closes the dialog without
+        /// its result (the program's own message boxes, common dialogs and help do not).
         bool closesWhenLeft = false;
+        /// The tool box is covered while the dialog is up.
+        bool coversToolBox = true;
         /// Where a Stored placement is read from and written to, in twips.
         std::optional<SettingsKeys::Key> topKey = std::nullopt;
         std::optional<SettingsKeys::Key> leftKey = std::nullopt;
@@ -99,7 +101,7 @@ private:
     Frame m_frame;
     QString m_helpKeyword;
     bool m_opened = false;
-    bool m_helpShown = false;
+    bool m_left = false; // closed because the user turned to another program
     bool m_finished = false;
 };
 

@@ -376,11 +376,11 @@ void MainWindow::runCommand(const QString &name)
         handler();
 }
 
-void MainWindow::focusActiveDocument()
+void MainWindow::focusActiveDocument(bool activate)
 {
     // Under a window manager another window of ours (the tool box, a dialog just closed) may still
     // be the active one; the editor only gets the keys once the main window is active again.
-    if (isVisible() && !isActiveWindow())
+    if (activate && isVisible() && !isActiveWindow())
         activateWindow();
     DocumentWindow *doc = ActiveDocument();
     if (!doc)

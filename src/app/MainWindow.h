@@ -76,8 +76,9 @@ public:
     /// cancelled; false when it stopped on a cancel.
     bool closeAllDocuments();
 
-    /// Activates the main window and puts the keyboard focus in the active document's text.
-    void focusActiveDocument();
+    /// Activates the main window (unless `activate` is false) and puts the keyboard focus in the
+    /// active document's text.
+    void focusActiveDocument(bool activate = true);
 
     /// Every key sequence the menus claim; document windows give these up.
     QList<QKeySequence> menuShortcuts() const;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace tavro {
 
@@ -28,6 +29,7 @@ HeaderDialog::HeaderDialog(Application &app, MainWindow &main)
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("Text1"));
     m_text->setFrame(false);
+    m_text->setMaxLength(std::numeric_limits<int>::max()); // a long selection must come back whole
     m_text->setAccessibleName(QStringLiteral("Header text"));
     layout->addWidget(m_text);
 

@@ -86,6 +86,7 @@ SpecialCharactersDialog::SpecialCharactersDialog(Application &app, MainWindow &m
                    .modality = blocksMain ? Modality::BlocksMain : Modality::Modeless,
                    .sizable = true,
                    .closesWhenLeft = true,
+                   .coversToolBox = blocksMain,
                    .topKey = SettingsKeys::SpecialCharsTop,
                    .leftKey = SettingsKeys::SpecialCharsLeft})
 {
@@ -104,7 +105,7 @@ SpecialCharactersDialog::SpecialCharactersDialog(Application &app, MainWindow &m
     layout->addWidget(header);
     layout->addWidget(m_list, 1);
     resize(qRound(4770 / 15.0), qRound(3135 / 15.0));
-    setMinimumSize(200, 120);
+    setMinimumSize(120, 40);
 
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         m_code = SpecialCharacterCode(item->text());

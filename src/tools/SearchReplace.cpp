@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace tavro {
 
@@ -89,6 +90,7 @@ SearchReplaceDialog::SearchReplaceDialog(Application &app, MainWindow &main)
     auto *searchLabel = new QLabel(QStringLiteral("&Enter String to search for:"), this);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("Text1"));
+    m_search->setMaxLength(std::numeric_limits<int>::max());
     searchLabel->setBuddy(m_search);
     auto *replaceLabel = new QLabel(QStringLiteral("C&hange to:"), this);
     m_replace = new QLineEdit(this);

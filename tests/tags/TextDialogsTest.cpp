@@ -9,6 +9,7 @@
 #include "tags/QuickConvertDialog.h"
 #include "tags/SpecialCharactersDialog.h"
 #include "tags/TextAttributesDialog.h"
+#include "tags/ToolSurfaces.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -329,14 +330,43 @@ TEST_F(TextDialogsTest, TurningAwayFromTheAnchorDialogClosesIt)
     for (int i = 0; i < 200 && QApplication::activeWindow() != d; ++i)
         QTest::qWait(10);
     ASSERT_EQ(QApplication::activeWindow(), d);
-    // Another program's window takes over.
-    QWidget other;
-    other.show();
-    other.activateWindow();
+
+    // A window of our own (help, say) leaves it up.
+    QWidget helpWindow;
+    helpWindow.show();
+    helpWindow.activateWindow();
+    for (int i = 0; i < 50; ++i)
+        QTest::qWait(10);
+    ASSERT_NE(dialog("anchor"), nullptr);
+    helpWindow.close();
+    d->activateWindow();
+    for (int i = 0; i < 200 && QApplication::activeWindow() != d; ++i)
+        QTest::qWait(10);
+
+    // Another program takes over: no window of ours is active any more.
+    QApplication::setActiveWindow(nullptr);
     for (int i = 0; i < 200 && dialog("anchor"); ++i)
         QTest::qWait(10);
     EXPECT_EQ(dialog("anchor"), nullptr);
     EXPECT_EQ(ed->text(), "x");
+    EXPECT_EQ(QApplication::activeWindow(), nullptr) << "the program does not take the screen back";
+}
+
+TEST_F(TextDialogsTest, ClickingTheDocumentClosesTheSpecialCharacters)
+{
+    openDocument("x", 0, 1);
+    main().ShowToolBoxView();
+    main().show();
+    choose("mnuspeci");
+    QWidget *d = dialog("schar");
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(main().toolBoxWindow()->isCovered()) << "the list beside the document leaves the tool box";
+    for (int i = 0; i < 200 && QApplication::activeWindow() != d; ++i)
+        QTest::qWait(10);
+    main().activateWindow();
+    for (int i = 0; i < 200 && dialog("schar"); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(dialog("schar"), nullptr);
 }
 
 // --- Special characters and quick convert ----------------------------------------------------
