@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/MenuTable.h"
 #include "app/StartUp.h"
+#include "builders/Builders.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "documents/NewDocument.h"
@@ -224,6 +225,7 @@ void MainWindow::connectHandlers()
     }
     TagCommands::registerMenuCommands(m_app, *this);
     TextDialogs::registerMenuCommands(m_app, *this);
+    Builders::registerMenuCommands(m_app, *this);
     DocumentTools::registerMenuCommands(m_app, *this);
     setMenuHandler(QStringLiteral("mnufc"), [this] { SearchReplace::ShowDialog(m_app, *this); });
     setMenuHandler(QStringLiteral("mnufn"), [this] { SearchReplace::FindNext(m_app); });

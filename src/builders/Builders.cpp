@@ -1,0 +1,15 @@
+#include "Builders.h"
+
+#include "app/MainWindow.h"
+#include "builders/ListBuilderDialog.h"
+#include "builders/RuleDialog.h"
+
+namespace tavro::Builders {
+
+void registerMenuCommands(Application &app, MainWindow &main)
+{
+    main.setMenuHandler(QStringLiteral("mnutline"), [&app, &main] { DialogFrame::open<RuleDialog>(app, main); });
+    main.setMenuHandler(QStringLiteral("mnuref"), [&app, &main] { DialogFrame::open<ListBuilderDialog>(app, main); });
+}
+
+} // namespace tavro::Builders

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tavro {
+
+/// A number a person typed into a box of the builders: blanks around it are ignored, a fraction
+/// is rounded, and the value is brought into [low, high]. Empty text, letters or anything else
+/// that is not a number give nothing.
+std::optional<int> typedNumber(const QString &text, int low, int high);
+
+} // namespace tavro
