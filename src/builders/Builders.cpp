@@ -1,6 +1,7 @@
 #include "Builders.h"
 
 #include "app/MainWindow.h"
+#include "builders/LinkBuilderDialog.h"
 #include "builders/ListBuilderDialog.h"
 #include "builders/RuleDialog.h"
 
@@ -9,6 +10,7 @@ namespace tavro::Builders {
 void registerMenuCommands(Application &app, MainWindow &main)
 {
     main.setMenuHandler(QStringLiteral("mnutline"), [&app, &main] { DialogFrame::open<RuleDialog>(app, main); });
+    main.setMenuHandler(QStringLiteral("mnulink"), [&app, &main] { DialogFrame::open<LinkBuilderDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnuref"), [&app, &main] { DialogFrame::open<ListBuilderDialog>(app, main); });
 }
 
