@@ -4,12 +4,14 @@
 #include "builders/LinkBuilderDialog.h"
 #include "builders/ListBuilderDialog.h"
 #include "builders/RuleDialog.h"
+#include "builders/TableBuilderDialog.h"
 
 namespace tavro::Builders {
 
 void registerMenuCommands(Application &app, MainWindow &main)
 {
     main.setMenuHandler(QStringLiteral("mnutline"), [&app, &main] { DialogFrame::open<RuleDialog>(app, main); });
+    main.setMenuHandler(QStringLiteral("mnutabxx"), [&app, &main] { DialogFrame::open<TableBuilderDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnulink"), [&app, &main] { DialogFrame::open<LinkBuilderDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnuref"), [&app, &main] { DialogFrame::open<ListBuilderDialog>(app, main); });
 }

@@ -24,6 +24,12 @@ const ColourChooser::Swatches ColourChooser::kTextSwatches = {
     0x990000, 0x663300, 0x999900, 0x009900, 0x009999, 0x000099, 0x990099, 0x000000,
 };
 
+const ColourChooser::Swatches ColourChooser::kTableSwatches = [] {
+    Swatches s = kTextSwatches;
+    s[33] = 0x996600;
+    return s;
+}();
+
 namespace {
 QString hex2(int value)
 {
@@ -38,7 +44,8 @@ QString swatchStyle(const QColor &c)
 }
 } // namespace
 
-ColourChooser::ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, QWidget *parent)
+ColourChooser::ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, QWidget *parent,
+                             const QString &customCaption)
     : QWidget(parent), m_dialogs(dialogs)
 {
     auto *layout = new QVBoxLayout(this);
@@ -115,11 +122,11 @@ ColourChooser::ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, Q
     }
     layout->addLayout(components);
 
-    auto *custom = new QPushButton(QStringLiteral("C&ustom Colors"), this);
+    auto *custom = new QPushButton(customCaption, this);
     custom->setObjectName(QStringLiteral("Command3D1"));
     custom->setAutoDefault(false);
     connect(custom, &QPushButton::clicked, this, [this] {
-        if (const auto chosen = m_dialogs.chooseColor(m_colour, QStringLiteral("Custom Colors")))
+        if (const auto chosen = m_dialogs.chooseColor(m_colour))
             chooseSwatchOrCustom(*chosen);
     });
     layout->addWidget(custom, 0, Qt::AlignLeft);

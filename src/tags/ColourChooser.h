@@ -24,8 +24,12 @@ public:
     using Swatches = std::array<QRgb, 40>;
     /// The swatches of the text attributes dialog, five rows of eight.
     static const Swatches kTextSwatches;
+    /// The table builder's: the same but for the second swatch of the fifth row.
+    static const Swatches kTableSwatches;
 
-    ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, QWidget *parent = nullptr);
+    /// `customCaption` is the caption of the button that opens the common colour dialog.
+    ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, QWidget *parent = nullptr,
+                  const QString &customCaption = QStringLiteral("C&ustom Colors"));
 
     QColor colour() const { return m_colour; }
     /// The colour's text as the sample shows it: "\"#RRGGBB\"", upper-case digits, in quotes.

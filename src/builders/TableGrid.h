@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tavro {
+
+/// The table builder's preview `Grid1`: the table's shape, which the user can also drag out.
+/// A press starts again at one cell; each move with a button held changes the shape by at most
+/// one column and one row. Only the cells in view are drawn, so 200 by 200 costs no more than 2
+/// by 2.
+class TableGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMax = 200;
+    /// The size of one cell, in twips.
+    static constexpr int kCellWidth = 300;
+    static constexpr int kCellHeight = 225;
+
+    explicit TableGrid(QWidget *parent = nullptr);
+
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    void setShape(int columns, int rows);
+
+    QSize sizeHint() const override;
+
+signals:
+    /// The user dragged a new shape.
+    void shapeDragged(int columns, int rows);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    int m_columns = 2;
+    int m_rows = 2;
+};
+
+} // namespace tavro
