@@ -158,6 +158,8 @@ void DialogFrame::closeIfLeft()
     QWidget *now = QApplication::activeWindow();
     if (now && now != &m_main && now != static_cast<QWidget *>(m_main.toolBoxWindow()))
         return;
+    if (!now && m_frame.staysForOtherPrograms)
+        return;
     m_left = now == nullptr;
     reject();
 }

@@ -39,6 +39,9 @@ public:
         /// Turning to the document, the tool box or another program closes the dialog without
         /// its result (the program's own message boxes, common dialogs and help do not).
         bool closesWhenLeft = false;
+        /// With closesWhenLeft: only the program's main window or tool box taking over closes it;
+        /// a switch to another program leaves it up.
+        bool staysForOtherPrograms = false;
         /// The tool box is covered while the dialog is up.
         bool coversToolBox = true;
         /// Where a Stored placement is read from and written to, in twips.

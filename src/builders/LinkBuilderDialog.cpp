@@ -88,6 +88,7 @@ LinkBuilderDialog::LinkBuilderDialog(Application &app, MainWindow &main)
     m_link->setObjectName(QStringLiteral("linkk"));
     m_link->setEditable(true);
     m_link->setInsertPolicy(QComboBox::NoInsert);
+    m_link->setCompleter(nullptr); // "index.htm" must not become a saved "index.html"
     m_link->setMinimumWidth(300);
     m_link->setAccessibleName(QStringLiteral("Link address"));
     auto *browse = new QPushButton(QStringLiteral("..."), urlBox);
@@ -98,6 +99,7 @@ LinkBuilderDialog::LinkBuilderDialog(Application &app, MainWindow &main)
     m_protocol->setObjectName(QStringLiteral("Combo1"));
     m_protocol->setEditable(true);
     m_protocol->setInsertPolicy(QComboBox::NoInsert);
+    m_protocol->setCompleter(nullptr);
     m_protocol->addItems(LinkProtocols());
     m_protocol->setCurrentText(QString());
     m_protocol->setAccessibleName(QStringLiteral("Protocol"));
@@ -106,9 +108,10 @@ LinkBuilderDialog::LinkBuilderDialog(Application &app, MainWindow &main)
     m_target->setObjectName(QStringLiteral("Combo3"));
     m_target->setEditable(true);
     m_target->setInsertPolicy(QComboBox::NoInsert);
+    m_target->setCompleter(nullptr);
     m_target->addItems({QStringLiteral("_top"), QStringLiteral("_self"), QStringLiteral("_parent"),
                         QStringLiteral("_blank"), kNone});
-    m_target->setCurrentText(kNone);
+    m_target->setCurrentIndex(m_target->findText(kNone));
     targetLabel->setBuddy(m_target);
     urlGrid->addWidget(m_link, 0, 0, 1, 3);
     urlGrid->addWidget(browse, 0, 3);

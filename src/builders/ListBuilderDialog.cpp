@@ -60,14 +60,14 @@ QString ListText(const ListChoice &c, int tagCase)
 
 ListBuilderDialog::ListBuilderDialog(Application &app, MainWindow &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Create List"),
-                  {.sizable = true, .closesWhenLeft = true})
+                  {.sizable = true, .closesWhenLeft = true, .staysForOtherPrograms = true})
 {
     auto *outer = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
 
     auto *typeBox = new QGroupBox(QStringLiteral("List Type"), this);
     auto *typeColumn = new QVBoxLayout(typeBox);
-    const char *kinds[] = {"&Unordered List", "&Ordered List", "&Definition List"};
+    const char *kinds[] = {"&Unordered List", "O&rdered List", "&Definition List"};
     auto *kindGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         m_kinds[i] = new QRadioButton(QString::fromLatin1(kinds[i]), typeBox);

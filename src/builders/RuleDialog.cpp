@@ -65,8 +65,10 @@ RuleDialog::RuleDialog(Application &app, MainWindow &main)
         auto *c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setCompleter(nullptr); // what is typed stays as typed ("5" must not become "50")
         c->addItems(items);
-        c->setCurrentText(QStringLiteral("Default"));
+        c->setCurrentIndex(c->findText(QStringLiteral("Default")));
         return c;
     };
     m_align = combo("Combo2", {"Default", "LEFT", "RIGHT", "CENTER"});

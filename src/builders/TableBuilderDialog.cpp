@@ -57,8 +57,13 @@ QComboBox *comboBox(QWidget *parent, const char *name, const QStringList &items,
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    c->setCompleter(nullptr); // what is typed stays as typed ("5" must not become "50")
     c->addItems(items);
-    c->setCurrentText(start);
+    const int at = c->findText(start);
+    if (at >= 0)
+        c->setCurrentIndex(at);
+    else
+        c->setCurrentText(start);
     return c;
 }
 
@@ -149,6 +154,11 @@ TableBuilderDialog::TableBuilderDialog(Application &app, MainWindow &main)
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
     m_tabs->addTab(tablePage(), QStringLiteral("New &Table"));
     m_tabs->addTab(cellPage(), QStringLiteral("New C&ell"));
+    // Enter presses the OK of the page in view.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
+        if (auto *ok = findChild<QPushButton *>(page == 1 ? QStringLiteral("Command2(0)") : QStringLiteral("Command2(1)")))
+            ok->setDefault(true);
+    });
     layout->addWidget(m_tabs);
 }
 
@@ -207,7 +217,7 @@ QWidget *TableBuilderDialog::tablePage()
     auto *right = new QGridLayout;
     m_columns = comboBox(page, "ccol", numbered(QStringLiteral("1"), 2, 10), QStringLiteral("2"));
     m_rows = comboBox(page, "trows", numbered(QStringLiteral("1"), 2, 10), QStringLiteral("2"));
-    auto *columnsLabel = new QLabel(QStringLiteral("C&olumns"), page);
+    auto *columnsLabel = new QLabel(QStringLiteral("Co&lumns"), page);
     columnsLabel->setBuddy(m_columns);
     auto *rowsLabel = new QLabel(QStringLiteral("&Rows"), page);
     rowsLabel->setBuddy(m_rows);

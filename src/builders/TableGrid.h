@@ -15,8 +15,10 @@ class TableGrid : public QWidget
 public:
     static constexpr int kMax = 200;
     /// The size of one cell, in twips.
-    static constexpr int kCellWidth = 300;
-    static constexpr int kCellHeight = 225;
+    /// A row at least 500 twips high keeps the "above 500 twips" rule of the drag from
+    /// adding and taking away a row on alternate moves.
+    static constexpr int kCellWidth = 450;
+    static constexpr int kCellHeight = 500;
 
     explicit TableGrid(QWidget *parent = nullptr);
 

@@ -43,9 +43,11 @@ HeaderDialog::HeaderDialog(Application &app, MainWindow &main)
     m_align = new QComboBox(this);
     m_align->setObjectName(QStringLiteral("Combo1"));
     m_align->setEditable(true); // any attribute text may be typed here
+    m_align->setInsertPolicy(QComboBox::NoInsert);
+    m_align->setCompleter(nullptr);
     m_align->addItems({QStringLiteral("ALIGN=CENTER"), QStringLiteral("ALIGN=LEFT"), QStringLiteral("ALIGN=RIGHT"),
                        QStringLiteral("(default)")});
-    m_align->setCurrentText(QStringLiteral("(default)"));
+    m_align->setCurrentIndex(m_align->findText(QStringLiteral("(default)")));
     m_align->setAccessibleName(QStringLiteral("Alignment"));
     row->addWidget(help);
     row->addWidget(m_align, 1);

@@ -105,7 +105,11 @@ TEST_F(BuilderDialogTest, RuleDialogReplacesTheSelection)
             EXPECT_EQ(child<QComboBox>("linebox", combo)->currentText(), "Default") << combo;
         child<QComboBox>("linebox", "Combo2")->setCurrentText("CENTER");
         child<QComboBox>("linebox", "Combo1")->setCurrentText("5");
-        child<QComboBox>("linebox", "Combo3")->setCurrentText("50");
+        auto *width = child<QComboBox>("linebox", "Combo3");
+        width->lineEdit()->selectAll();
+        QTest::keyClicks(width->lineEdit(), "5");
+        EXPECT_EQ(width->currentText(), "5") << "typing is not completed from the list";
+        width->setCurrentText("50");
         child("linebox", "Option2(1)")->click();
         EXPECT_FALSE(child<QWidget>("linebox", "shaded")->isVisible()) << "Solid shows the solid line";
         child("linebox", "Command2")->click();
@@ -177,7 +181,20 @@ TEST_F(BuilderDialogTest, ListBuilderHelpAndCloseWhenLeft)
     EXPECT_GE(d->minimumHeight(), 4000 / 15);
     for (int i = 0; i < 200 && QApplication::activeWindow() != d; ++i)
         QTest::qWait(10);
-    main().activateWindow(); // the user turns to the document
+    // Another program taking over leaves it up (the user may be copying lines there) ...
+    QApplication::setActiveWindow(nullptr);
+    for (int i = 0; i < 30; ++i)
+        QTest::qWait(10);
+    ASSERT_NE(topLevel("listboxx"), nullptr);
+    d->close();
+    settle();
+    choose("mnuref");
+    d = topLevel("listboxx");
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 200 && QApplication::activeWindow() != d; ++i)
+        QTest::qWait(10);
+    // ... the program's own main window taking over closes it.
+    main().activateWindow();
     for (int i = 0; i < 200 && topLevel("listboxx"); ++i)
         QTest::qWait(10);
     EXPECT_EQ(topLevel("listboxx"), nullptr);

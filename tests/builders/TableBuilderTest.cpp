@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -164,6 +165,11 @@ TEST_F(TableBuilderTest, CountsAndTheGridFollowEachOther)
     EXPECT_EQ(grid->rows(), 200);
     columns->setCurrentText("7");
     EXPECT_EQ(grid->columns(), 7);
+    // Typing keeps what is typed: no list entry completes it.
+    auto *width = child<QComboBox>("twidth");
+    width->lineEdit()->selectAll();
+    QTest::keyClicks(width->lineEdit(), "5");
+    EXPECT_EQ(width->currentText(), "5");
 
     // Dragging: a press starts at one cell, each move adds at most one column and one row.
     QTest::mousePress(grid, Qt::LeftButton, {}, QPoint(2, 2));
@@ -173,13 +179,20 @@ TEST_F(TableBuilderTest, CountsAndTheGridFollowEachOther)
                      Qt::LeftButton, Qt::NoModifier);
     for (int i = 0; i < 5; ++i)
         QApplication::sendEvent(grid, &move);
-    // 50 px = 750 twips over cells of 300 (three columns), 40 px = 600 twips over rows of 225 (three rows).
-    EXPECT_EQ(columns->currentText(), "3");
-    EXPECT_EQ(rows->currentText(), "3");
+    // 50 px = 750 twips over cells 450 wide, 40 px = 600 twips over rows 500 high: two of each.
+    EXPECT_EQ(columns->currentText(), "2");
+    EXPECT_EQ(rows->currentText(), "2");
+    QMouseEvent far(QEvent::MouseMove, QPointF(300, 300), grid->mapToGlobal(QPointF(300, 300)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    for (int i = 0; i < 3; ++i)
+        QApplication::sendEvent(grid, &far);
+    EXPECT_EQ(columns->currentText(), "5") << "beyond the grid each move adds one";
+    EXPECT_EQ(rows->currentText(), "5");
     QMouseEvent back(QEvent::MouseMove, QPointF(5, 5), grid->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
     for (int i = 0; i < 5; ++i)
         QApplication::sendEvent(grid, &back);
+    EXPECT_EQ(grid->columns(), 1);
     EXPECT_EQ(columns->currentText(), "1");
     EXPECT_EQ(rows->currentText(), "1");
     QTest::mouseRelease(grid, Qt::LeftButton, {}, QPoint(5, 5));
