@@ -30,6 +30,13 @@ const ColourChooser::Swatches ColourChooser::kTableSwatches = [] {
     return s;
 }();
 
+const ColourChooser::Swatches ColourChooser::kDocumentSwatches = [] {
+    Swatches s = kTableSwatches;
+    s[39] = 0x333333;
+    s << 0x660000 << 0x663300 << 0x666600 << 0x006600 << 0x006666 << 0x000066 << 0x660066 << 0x000000;
+    return s;
+}();
+
 namespace {
 QString hex2(int value)
 {
@@ -53,8 +60,8 @@ ColourChooser::ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, Q
 
     auto *grid = new QGridLayout;
     grid->setSpacing(2);
-    for (int n = 0; n < 40; ++n) {
-        const QColor c = QColor::fromRgb(swatches[static_cast<std::size_t>(n)]);
+    for (int n = 0; n < swatches.size(); ++n) {
+        const QColor c = QColor::fromRgb(swatches[n]);
         auto *swatch = new QToolButton(this);
         swatch->setObjectName(QStringLiteral("colorsel(%1)").arg(n));
         swatch->setFixedSize(18, 18);

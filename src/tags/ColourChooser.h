@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <QList>
 #include <array>
 
 class QFrame;
@@ -21,11 +22,14 @@ class ColourChooser : public QWidget
     Q_OBJECT
 
 public:
-    using Swatches = std::array<QRgb, 40>;
+    /// Swatch colours, rows of eight.
+    using Swatches = QList<QRgb>;
     /// The swatches of the text attributes dialog, five rows of eight.
     static const Swatches kTextSwatches;
     /// The table builder's: the same but for the second swatch of the fifth row.
     static const Swatches kTableSwatches;
+    /// The document colours dialog's: six rows.
+    static const Swatches kDocumentSwatches;
 
     /// `customCaption` is the caption of the button that opens the common colour dialog.
     ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, QWidget *parent = nullptr,

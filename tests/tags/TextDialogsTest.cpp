@@ -208,7 +208,7 @@ TEST_F(ColourChooserTest, SwatchesFollowTheirTable)
 {
     for (int n = 0; n < 40; ++n) {
         child<QAbstractButton>(QStringLiteral("colorsel(%1)").arg(n))->click();
-        EXPECT_EQ(chooser->colour().rgb() & 0xFFFFFF, ColourChooser::kTextSwatches[static_cast<std::size_t>(n)]) << n;
+        EXPECT_EQ(chooser->colour().rgb() & 0xFFFFFF, ColourChooser::kTextSwatches[n]) << n;
     }
     EXPECT_EQ(chosen, 40) << "every click counts, even on the colour already chosen";
     child<QAbstractButton>("colorsel(18)")->click(); // #FFFF00

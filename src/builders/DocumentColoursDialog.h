@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/DialogFrame.h"
+
+#include <QColor>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace tavro {
+
+class ColourChooser;
+
+/// The colours and background of a BODY tag, by target: 0 text, 1 link, 2 active link,
+/// 3 visited link, 4 background.
+struct BodyColours
+{
+    static constexpr int kTargets = 5;
+    std::array<QColor, kTargets> colour = {QColor(0x00, 0x00, 0x00), QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0x00),
+                                           QColor(0xFF, 0x00, 0xFF), QColor(0xC0, 0xC0, 0xC0)};
+    std::array<bool, kTargets> used = {};
+    std::optional<QString> image; // the background image, when there is one
+    bool watermark = false;       // the background stays put as the page scrolls
+};
+
+/// What an existing BODY tag says. `colourName` gives the value COLOR.DAT holds for a colour
+/// name in upper case ("unknown" when it holds none).
+BodyColours ReadBodyTag(const QString &tag, const std::function<QString(const QString &)> &colourName);
+
+/// The BODY start tag for these colours: BGCOLOR, TEXT, LINK, ALINK, VLINK, the watermark, then
+/// the background image.
+QString BodyTag(const BodyColours &colours, int tagCase);
+
+/// "#RRGGBB" with upper-case digits.
+QString ColourValue(const QColor &colour);
+
+/// The Choose Document Colors dialog `colorbox`.
+class DocumentColoursDialog : public DialogFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *kObjectName = "colorbox";
+
+    DocumentColoursDialog(Application &app, MainWindow &main);
+
+    BodyColours colours() const { return m_colours; }
+    int currentTarget() const { return m_current; }
+    void accept() override;
+
+protected:
+    bool prepare() override;
+    void opened() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void chooseTarget(int index);
+    void colourEdited();
+    void showColours();
+    void setImagePart(bool on);
+    void browseImage();
+
+    BodyColours m_colours;
+    int m_current = 0;
+    std::array<QCheckBox *, BodyColours::kTargets> m_ticks{};
+    std::array<QLabel *, BodyColours::kTargets> m_samples{};
+    std::array<QLabel *, BodyColours::kTargets> m_values{};
+    ColourChooser *m_chooser = nullptr;
+    QCheckBox *m_image = nullptr;
+    QLineEdit *m_imageName = nullptr;
+    QCheckBox *m_watermark = nullptr;
+    bool m_loading = false;
+};
+
+} // namespace tavro
