@@ -47,6 +47,9 @@ public:
     QString ReplaceText;
     int FindOptions = 0;     // 4 = match case, 2 = whole words
 
+    /// Where the last image for a saved document was chosen; the image dialog starts there.
+    QString LastImageFolder;
+
     Settings &settings() { return *m_settings; }
     MessageBoxes &messages() { return *m_services.messages; }
     CommonDialogs &dialogs() { return *m_services.dialogs; }

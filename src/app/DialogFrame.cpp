@@ -156,8 +156,10 @@ void DialogFrame::closeIfLeft()
     if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
         return;
     QWidget *now = QApplication::activeWindow();
-    if (now && now != &m_main && now != static_cast<QWidget *>(m_main.toolBoxWindow()))
-        return;
+    const bool programWindow = now == &m_main || now == static_cast<QWidget *>(m_main.toolBoxWindow())
+                               || qobject_cast<DialogFrame *>(now);
+    if (now && !programWindow)
+        return; // a help window, say
     if (!now && m_frame.staysForOtherPrograms)
         return;
     m_left = now == nullptr;

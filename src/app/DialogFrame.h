@@ -36,8 +36,9 @@ public:
         Placement placement = Placement::CentredOnMain;
         Modality modality = Modality::BlocksMain;
         bool sizable = false;
-        /// Turning to the document, the tool box or another program closes the dialog without
-        /// its result (the program's own message boxes, common dialogs and help do not).
+        /// Turning to the document, the tool box, another dialog or another program closes the
+        /// dialog without its result (the program's own message boxes, common dialogs and help
+        /// do not).
         bool closesWhenLeft = false;
         /// With closesWhenLeft: only the program's main window or tool box taking over closes it;
         /// a switch to another program leaves it up.

@@ -1,0 +1,218 @@
+#include "support/AppFixture.h"
+
+#include "builders/ImageDialog.h"
+#include "documents/DocumentWindow.h"
+#include "platform/TextEditor.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QImageWriter>
+#include <QLineEdit>
+
+namespace tavro::test {
+namespace {
+
+using Answer = MessageBoxes::Answer;
+using Kind = ScriptedCommonDialogs::Kind;
+
+TEST(ImageTagTest, AttributesAndCase)
+{
+    ImageChoice photo;
+    photo.source = "photo.gif";
+    photo.border = "0";
+    photo.align = "LEFT";
+    photo.width = " 120";
+    photo.height = " 80";
+    photo.description = "image photo.gif (2048 bytes) ";
+    ImageChoice plain;
+    plain.source = "photo.gif";
+    ImageChoice maps;
+    maps.align = "TEXTTOP";
+    maps.isMap = maps.useMap = true;
+    maps.lowSource = "low.gif";
+    ImageChoice typed;
+    typed.border = "2\">";
+    typed.hspace = "4.6";
+    typed.vspace = "-3";
+    typed.width = "50%";
+    typed.height = "abc";
+    const struct
+    {
+        ImageChoice c;
+        int tagCase;
+        QString tag;
+    } cases[] = {
+        {photo, 0,
+         "<IMG SRC=\"photo.gif\" border=0 align=left width=\"120\" height=\"80\" ALT=\"image photo.gif (2048 bytes) \">"},
+        {plain, 1, "<img src=\"photo.gif\">"},
+        {ImageChoice{}, 0, "<IMG SRC=\"\">"},
+        {maps, 0, "<IMG SRC=\"\" align=texttop ismap USEMAP=\"\" LOWSRC=\"low.gif\">"},
+        {maps, 1, "<img src=\"\" align=texttop ismap usemap=\"\" lowsrc=\"low.gif\">"},
+        {typed, 0, "<IMG SRC=\"\" vspace=0 hspace=5 width=\"50%\">"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ImageTag(c.c, c.tagCase), c.tag) << c.tag.toStdString();
+}
+
+/// A JPEG whose first bytes hold a thumbnail's frame header (FF C0, 16 by 16) before the real one.
+QByteArray jpegWithThumbnailFirst(const QSize &size)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(size, QImage::Format_RGB32).save(&buffer, "JPEG");
+    // An APP1 segment right after the start marker, holding the bytes of a baseline frame header.
+    const QByteArray fakeFrame("\xFF\xC0\x00\x11\x08\x00\x10\x00\x10\x03", 10);
+    QByteArray app1("\xFF\xE1", 2);
+    const int length = 2 + 4 + fakeFrame.size();
+    app1 += char(length >> 8);
+    app1 += char(length & 0xFF);
+    app1 += QByteArray("Exif", 4) + fakeFrame;
+    jpeg.insert(2, app1);
+    return jpeg;
+}
+
+class ImageDialogTest : public RunningAppFixture
+{
+protected:
+    QWidget *dialog() { return topLevel("lodeimage"); }
+    template <typename T = QAbstractButton> T *child(const char *name)
+    {
+        T *c = dialog() ? dialog()->findChild<T *>(name) : nullptr;
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    QString saveImage(const QString &name, const QSize &size, const char *format, bool progressive = false)
+    {
+        const QString path = QDir(home()).filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImageWriter writer(path, format);
+        writer.setProgressiveScanWrite(progressive);
+        EXPECT_TRUE(writer.write(QImage(size, QImage::Format_RGB32))) << writer.errorString().toStdString();
+        return path;
+    }
+};
+
+TEST_F(ImageDialogTest, SizesComeFromTheFileHeader)
+{
+    const QByteArray gif("GIF89a\x2C\x01\xC8\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF\x2C\x00\x00\x00\x00\x01\x00\x01\x00"
+                         "\x00\x02\x02\x44\x01\x00\x3B",
+                         35);
+    const struct
+    {
+        QString path;
+        QSize size;
+    } cases[] = {
+        {writeFile("a.gif", gif), QSize(300, 200)},
+        {saveImage("b.jpg", QSize(41, 23), "JPEG"), QSize(41, 23)},
+        {saveImage("c.jpg", QSize(42, 24), "JPEG", true), QSize(42, 24)},
+        {saveImage("d.png", QSize(43, 25), "PNG"), QSize(43, 25)},
+        {saveImage("e.bmp", QSize(44, 26), "BMP"), QSize(44, 26)},
+        {writeFile("f.jpg", jpegWithThumbnailFirst(QSize(45, 27))), QSize(45, 27)},
+    };
+    for (const auto &c : cases) {
+        const auto size = ImageFileSize(c.path);
+        ASSERT_TRUE(size.has_value()) << c.path.toStdString();
+        EXPECT_EQ(*size, c.size) << c.path.toStdString();
+    }
+    EXPECT_FALSE(ImageFileSize(writeFile("g.jpg", "not a picture")).has_value());
+}
+
+TEST_F(ImageDialogTest, ChosenImageBelowTheDocumentFillsTheDialog)
+{
+    writeSettings({{"Tags", "altimage", "1"}, {"Tags", "altname", "1"}, {"Tags", "altsize", "1"}});
+    const QString png = saveImage("site/img/a.png", QSize(30, 20), "PNG");
+    TextEditor *ed = openDocument("x", 1, 0);
+    activeDocument()->setCaption(QDir(home()).filePath("site/index.html"));
+    choose("mnutimage");
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->windowTitle(), "Configure Image");
+    dialogs->expect(Kind::Open, png);
+    child("SSCommand2")->click();
+    EXPECT_EQ(dialogs->asked.back().request.title, "Select image file");
+    EXPECT_EQ(child<QLineEdit>("Text1")->text(), "img/a.png");
+    EXPECT_EQ(child<QComboBox>("iwidth")->currentText(), " 30");
+    EXPECT_EQ(child<QComboBox>("iheight")->currentText(), " 20");
+    const QString size = QString::number(QFileInfo(png).size());
+    EXPECT_EQ(child<QLineEdit>("Text2")->text(), "image a.png (" + size + " bytes) ");
+    EXPECT_TRUE(messages->shown.empty()) << "no question for a file below the document";
+    child("Command2")->click();
+    EXPECT_EQ(ed->text(), "x<IMG SRC=\"img/a.png\" width=\"30\" height=\"20\" ALT=\"image a.png (" + size + " bytes) \">");
+    EXPECT_EQ(app->LastImageFolder, QFileInfo(png).absolutePath());
+}
+
+TEST_F(ImageDialogTest, ImagesElsewhereAreCopiedOnlyWhenTheUserSaysSo)
+{
+    writeSettings({{"Tags", "imageautosize", "no"}});
+    const QString elsewhere = saveImage("other/b.png", QSize(5, 5), "PNG");
+    QDir(home()).mkpath("site");
+    openDocument("x", 0, 0);
+    activeDocument()->setCaption(QDir(home()).filePath("site/index.html"));
+    choose("mnutimage");
+
+    messages->expect(Answer::Yes);
+    dialogs->expect(Kind::Open, elsewhere);
+    child("SSCommand2")->click();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text, "Copy image to Current directory?\n(Choose \"Yes\" if not sure)");
+    EXPECT_EQ(messages->shown[0].buttons, MessageBoxes::Buttons::YesNo);
+    EXPECT_EQ(messages->shown[0].icon, MessageBoxes::Icon::Question);
+    EXPECT_EQ(child<QLineEdit>("Text1")->text(), "b.png");
+    EXPECT_EQ(fileBytes(home() + "/site/b.png"), fileBytes(elsewhere));
+    EXPECT_EQ(child<QComboBox>("iwidth")->currentText(), "Default") << "imageautosize no: sizes untouched";
+
+    // A file of that name is there now: it is replaced only on a second yes.
+    writeFile("site/b.png", "mine");
+    messages->expect(Answer::Yes);
+    messages->expect(Answer::No);
+    dialogs->expect(Kind::Open, elsewhere);
+    child("SSCommand2")->click();
+    EXPECT_EQ(messages->shown.back().text, "b.png is already in the document's folder.\nReplace it with the chosen image?");
+    EXPECT_EQ(fileBytes(home() + "/site/b.png"), "mine");
+    dialog()->close();
+}
+
+TEST_F(ImageDialogTest, UnsavedDocumentGetsTheBareNameAndAWord)
+{
+    const QString png = saveImage("other/c.png", QSize(5, 5), "PNG");
+    TextEditor *ed = openDocument("", 0, 0);
+    app->TagCase = 1;
+    choose("mnutimage");
+    messages->expect(Answer::Ok);
+    dialogs->expect(Kind::Open, png);
+    child("SSCommand2")->click();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text,
+              "This HTML file has not yet been saved.\nImages should be copied to same directory as the file.");
+    EXPECT_EQ(child<QLineEdit>("Text1")->text(), "c.png");
+    child<QCheckBox>("usemap")->click();
+    EXPECT_TRUE(child<QLineEdit>("Text4")->isVisible());
+    child<QLineEdit>("Text4")->setText("#m");
+    child("Command2")->click();
+    EXPECT_EQ(ed->text(), "<img src=\"c.png\" width=\"5\" height=\"5\" usemap=\"#m\">");
+}
+
+TEST_F(ImageDialogTest, PreferencesWindowStoresWhatGoesIntoTheDescription)
+{
+    openDocument();
+    choose("mnutimage");
+    child("SSCommand4")->click();
+    QWidget *prefs = topLevel("imagepref");
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->windowTitle(), "Alt Prefs.");
+    prefs->findChild<QCheckBox *>("Check2")->click();
+    prefs->findChild<QAbstractButton *>("Command1")->click();
+    settle();
+    EXPECT_EQ(setting("Tags", "altimage"), "0");
+    EXPECT_EQ(setting("Tags", "altname"), "1");
+    EXPECT_EQ(setting("Tags", "altsize"), "0");
+    EXPECT_NE(dialog(), nullptr) << "the image dialog stays";
+    dialog()->close();
+}
+
+} // namespace
+} // namespace tavro::test
