@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/Application.h"
 #include "builders/DocumentColoursDialog.h"
+#include "builders/FormItemsDialog.h"
 #include "builders/ImageDialog.h"
 #include "builders/LinkBuilderDialog.h"
 #include "builders/ListBuilderDialog.h"
@@ -18,6 +19,7 @@ void registerMenuCommands(Application &app, MainWindow &main)
                         [&app, &main] { DialogFrame::open<DocumentColoursDialog>(app, main); });
     // The New HTML Document dialog offers the colours of the skeleton it has just written.
     app.showDocumentColors = [&app, &main] { DialogFrame::open<DocumentColoursDialog>(app, main); };
+    main.setMenuHandler(QStringLiteral("Formz"), [&app, &main] { DialogFrame::open<FormItemsDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnutimage"), [&app, &main] { DialogFrame::open<ImageDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnutabxx"), [&app, &main] { DialogFrame::open<TableBuilderDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnulink"), [&app, &main] { DialogFrame::open<LinkBuilderDialog>(app, main); });
