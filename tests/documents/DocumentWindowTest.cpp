@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTest>
 
 namespace tavro::test {
@@ -227,6 +228,55 @@ TEST_F(DocumentWindowTest, WindowFontFollowsTheHolderOnActivation)
     EXPECT_DOUBLE_EQ(first->editor()->font().pointSizeF(), 14);
     EXPECT_TRUE(first->editor()->font().italic());
     EXPECT_NE(second->editor()->font().family(), "DejaVu Serif") << "others follow when they are activated";
+}
+
+TEST_F(DocumentWindowTest, SwitchingDocumentsBringsItsCountersFontAndMenus)
+{
+    const QString path = writeFile("first.html", "<P>one</P>\r\n<P>two</P>\r\n");
+    DocumentWindow *first = OpenDocumentFile(*app, main(), path);
+    ASSERT_NE(first, nullptr);
+    first->editor()->setSelStart(0);
+    type(first->editor(), "x"); // a named, changed document: Revert is offered
+    EXPECT_EQ(bytes(), "25");
+    DocumentWindow *second = main().NewDocumentWindow();
+    type(second->editor(), "ab");
+    ASSERT_EQ(activeDocument(), second);
+    EXPECT_EQ(bytes(), "2");
+
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPointSizeF(13);
+    main().fontHolder()->setFont(font);
+
+    // The Window menu's list, as a user picks from it.
+    emit main().menu("mnuview")->aboutToShow();
+    EXPECT_FALSE(action("mnurevert")->isEnabled()) << "an untitled document has nothing to revert to";
+    QAction *item = nullptr;
+    for (QAction *a : main().menu("mnuview")->actions())
+        if (a->text() == "&1 " + path)
+            item = a;
+    ASSERT_NE(item, nullptr) << "the first document is listed";
+    item->trigger();
+    ASSERT_EQ(activeDocument(), first);
+    EXPECT_EQ(bytes(), "25");
+    EXPECT_TRUE(action("mnurevert")->isEnabled());
+    EXPECT_EQ(first->editor()->font().family(), "DejaVu Serif");
+    EXPECT_NE(second->editor()->font().family(), "DejaVu Serif") << "the other follows when it is activated";
+
+    main().mdiArea()->activateNextSubWindow();
+    ASSERT_EQ(activeDocument(), second);
+    EXPECT_EQ(bytes(), "2");
+    EXPECT_FALSE(action("mnurevert")->isEnabled());
+    EXPECT_EQ(second->editor()->font().family(), "DejaVu Serif");
+
+    // The last window closed: the menus follow with no document at all.
+    second->discard();
+    settle();
+    ASSERT_EQ(activeDocument(), first);
+    EXPECT_EQ(bytes(), "25");
+    first->discard();
+    settle();
+    EXPECT_FALSE(action("mnusave")->isEnabled());
+    EXPECT_FALSE(action("mnuclos")->isEnabled());
 }
 
 TEST_F(DocumentWindowTest, OpeningTheSamePathFocusesItsWindow)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 
 namespace tavro::test {
 namespace {
@@ -63,6 +64,37 @@ TEST_F(FidelityTest, OpenSaveGivesBackTheSameBytesAndEditsKeepTheFormat)
     EXPECT_EQ(messages->beeps, 1) << "the binary file beeps";
 }
 
+TEST_F(FidelityTest, ByteOrderMarkBeforeBytesThatAreNotUtf8)
+{
+    // Not UTF-8 after all, so Windows-1252 throughout, the three "BOM" bytes included; every
+    // byte from 0x80 up is in it, the ones Windows leaves undefined among them.
+    QByteArray body = "<P>caf\xE9</P>\r\n<B>";
+    for (int b = 0x80; b <= 0xFF; ++b)
+        body += static_cast<char>(b);
+    body += "</B>\r\n";
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QString path = writeFile("bom.html", bom + body);
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    ASSERT_NE(doc, nullptr);
+    TextEditor *ed = doc->editor();
+    EXPECT_TRUE(messages->shown.empty());
+
+    choose("mnusave");
+    EXPECT_EQ(fileBytes(path), bom + body) << "unedited save";
+
+    const qsizetype tag = ed->text().indexOf("<P>");
+    ASSERT_GE(tag, 0);
+    ed->setSelStart(static_cast<int>(tag) + 3);
+    // é, E9 in Windows-1252: a key that keyClicks cannot spell.
+    QTest::sendKeyEvent(QTest::Click, ed, Qt::Key_Eacute, QString(QChar(0xE9)), Qt::NoModifier);
+    ed->setSelStart(ed->textLength());
+    type(ed, "z");
+    choose("mnusave");
+    EXPECT_TRUE(messages->shown.empty()) << "every character fits the file's encoding";
+    EXPECT_EQ(fileBytes(path), bom + "<P>\xE9" + body.mid(3) + "z");
+    EXPECT_EQ(doc->savedState(), "YES");
+}
+
 TEST_F(FidelityTest, OpeningSaysWhatIsUnusual)
 {
     // "Loading binary file" is said while the bytes go in, and is gone once they are in.
@@ -81,13 +113,20 @@ TEST_F(FidelityTest, CharactersWindows1252CannotHoldAskForUtf8)
     doc->editor()->setSelStart(4);
     doc->editor()->replaceSelection(QString::fromUtf8(" \xE2\x98\x83")); // a snowman
 
+    const ScriptedMessageBoxes::Shown question{
+        "This document holds characters that its file's encoding cannot store.\nSave it as UTF-8 instead?",
+        MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation, ""};
     messages->expect(Answer::No);
     choose("mnusave");
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], question);
     EXPECT_EQ(fileBytes(path), "caf\xE9") << "declined: nothing written";
     EXPECT_EQ(doc->savedState(), "NO");
 
     messages->expect(Answer::Yes);
     choose("mnusave");
+    ASSERT_EQ(messages->shown.size(), 2u);
+    EXPECT_EQ(messages->shown[1], question);
     EXPECT_EQ(fileBytes(path), "caf\xC3\xA9 \xE2\x98\x83");
     EXPECT_EQ(doc->format().encoding, TextFormat::Encoding::Utf8);
 }

@@ -167,20 +167,30 @@ TEST_F(FileCommandsTest, SaveAsksBeforeOverwritingAFileChangedElsewhere)
     QThread::msleep(20);
     writeFile("shared.html", "theirs, longer");
 
+    const ScriptedMessageBoxes::Shown question{
+        path + "\nhas been changed by another program since it was opened or saved.\n"
+               "Save anyway and replace those changes?",
+        MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation, ""};
     messages->expect(Answer::No);
-    action("mnusave")->trigger();
+    choose("mnusave");
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], question);
     EXPECT_EQ(fileBytes(path), "theirs, longer");
     EXPECT_EQ(doc->savedState(), "NO");
+    EXPECT_NE(main().infoLabel()->text(), "File Saved");
 
     messages->expect(Answer::Yes);
-    action("mnusave")->trigger();
+    choose("mnusave");
+    ASSERT_EQ(messages->shown.size(), 2u);
+    EXPECT_EQ(messages->shown[1], question);
     EXPECT_EQ(fileBytes(path), "mine v1");
     EXPECT_EQ(doc->savedState(), "YES");
 
     doc->editor()->setSelStart(0);
     type(doc->editor(), "again ");
-    action("mnusave")->trigger(); // our own save is not a change made elsewhere
+    choose("mnusave"); // our own save is not a change made elsewhere
     EXPECT_EQ(fileBytes(path), "again mine v1");
+    EXPECT_EQ(messages->shown.size(), 2u);
 }
 
 TEST_F(FileCommandsTest, Revert)

@@ -109,6 +109,38 @@ TEST_F(HighlightedDocumentTest, VisibleLinesAreColouredAndColouringIsNotAChange)
               (QStringList{tag + "@0+2", tag + "@2+1", tag + "@7+3", tag + "@10+1"}));
 }
 
+TEST_F(HighlightedDocumentTest, OpeningACommentRecoloursLinesAlreadyColoured)
+{
+    DocumentWindow *doc = main().NewDocumentWindow();
+    TextEditor *ed = doc->editor();
+    auto *highlighter = ed->findChild<HtmlHighlighter *>();
+    ASSERT_NE(highlighter, nullptr);
+    const QString comment = highlighter->format(HtmlHighlighter::Kind::Comment).foreground().color().name();
+    const QString tag = highlighter->format(HtmlHighlighter::Kind::Tag).foreground().color().name();
+    ASSERT_NE(comment, tag);
+    const QStringList tags = {tag + "@0+2", tag + "@2+1", tag + "@4+3", tag + "@7+1"};
+
+    ed->setText("top\n<B>x</B>\n<I>y</I>\n-->\n<U>z</U>");
+    ASSERT_TRUE(ed->isVisible());
+    ed->viewport()->repaint();
+    const QTextBlock second = ed->document()->firstBlock().next();
+    ASSERT_EQ(coloursOf(second), tags) << "the lines below are coloured before the comment opens";
+    ASSERT_EQ(coloursOf(second.next()), tags);
+
+    ed->setSelStart(0);
+    ed->replaceSelection("<!--");
+    ed->viewport()->repaint();
+    EXPECT_EQ(coloursOf(second), (QStringList{comment + "@0+8"}));
+    EXPECT_EQ(coloursOf(second.next()), (QStringList{comment + "@0+8"}));
+    EXPECT_EQ(coloursOf(second.next().next()), (QStringList{comment + "@0+3"}));
+    EXPECT_EQ(coloursOf(second.next().next().next()), tags) << "after the end of the comment";
+
+    ed->undo();
+    ed->viewport()->repaint();
+    EXPECT_EQ(coloursOf(second), tags) << "closing it again turns them back";
+    EXPECT_EQ(coloursOf(second.next()), tags);
+}
+
 TEST_F(HighlightedDocumentTest, LinesFarBelowAreColouredWhenTheyComeIntoView)
 {
     TextEditor *ed = main().NewDocumentWindow()->editor();

@@ -4,6 +4,72 @@
 
 namespace tavro::test {
 
+namespace {
+bool offers(MessageBoxes::Buttons buttons, MessageBoxes::Answer answer)
+{
+    using B = MessageBoxes::Buttons;
+    using A = MessageBoxes::Answer;
+    switch (buttons) {
+    case B::Ok:
+        return answer == A::Ok;
+    case B::OkCancel:
+        return answer == A::Ok || answer == A::Cancel;
+    case B::YesNo:
+        return answer == A::Yes || answer == A::No;
+    case B::YesNoCancel:
+        return answer == A::Yes || answer == A::No || answer == A::Cancel;
+    }
+    return false;
+}
+
+const char *buttonsName(MessageBoxes::Buttons buttons)
+{
+    switch (buttons) {
+    case MessageBoxes::Buttons::Ok:
+        return "Ok";
+    case MessageBoxes::Buttons::OkCancel:
+        return "OkCancel";
+    case MessageBoxes::Buttons::YesNo:
+        return "YesNo";
+    case MessageBoxes::Buttons::YesNoCancel:
+        return "YesNoCancel";
+    }
+    return "?";
+}
+
+const char *iconName(MessageBoxes::Icon icon)
+{
+    switch (icon) {
+    case MessageBoxes::Icon::None:
+        return "None";
+    case MessageBoxes::Icon::Information:
+        return "Information";
+    case MessageBoxes::Icon::Question:
+        return "Question";
+    case MessageBoxes::Icon::Exclamation:
+        return "Exclamation";
+    case MessageBoxes::Icon::Critical:
+        return "Critical";
+    }
+    return "?";
+}
+
+const char *answerName(MessageBoxes::Answer answer)
+{
+    switch (answer) {
+    case MessageBoxes::Answer::Ok:
+        return "Ok";
+    case MessageBoxes::Answer::Cancel:
+        return "Cancel";
+    case MessageBoxes::Answer::Yes:
+        return "Yes";
+    case MessageBoxes::Answer::No:
+        return "No";
+    }
+    return "?";
+}
+} // namespace
+
 MessageBoxes::Answer ScriptedMessageBoxes::ask(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
     shown.push_back({text, buttons, icon, title});
@@ -13,7 +79,17 @@ MessageBoxes::Answer ScriptedMessageBoxes::ask(const QString &text, Buttons butt
     }
     const Answer a = m_answers.front();
     m_answers.pop_front();
+    // A user can only press a button the box shows; a script that presses another hides a wrong box.
+    if (!offers(buttons, a))
+        ADD_FAILURE() << "scripted answer " << answerName(a) << " is not a button of the message box: "
+                      << text.toStdString();
     return a;
+}
+
+void PrintTo(const ScriptedMessageBoxes::Shown &shown, std::ostream *out)
+{
+    *out << '{' << ::testing::PrintToString(shown.text.toStdString()) << ", " << buttonsName(shown.buttons) << ", "
+         << iconName(shown.icon) << ", title " << ::testing::PrintToString(shown.title.toStdString()) << '}';
 }
 
 } // namespace tavro::test

@@ -3,12 +3,14 @@
 #include "platform/MessageBoxes.h"
 
 #include <deque>
+#include <ostream>
 #include <vector>
 
 namespace tavro::test {
 
 /// Answers message boxes from a queue and records every one that was shown.
-/// A message box nobody scripted fails the test (and is answered Cancel).
+/// A message box nobody scripted fails the test (and is answered Cancel), and so does a scripted
+/// answer that is not one of the buttons the box shows.
 class ScriptedMessageBoxes : public MessageBoxes
 {
 public:
@@ -18,6 +20,8 @@ public:
         Buttons buttons;
         Icon icon;
         QString title;
+
+        bool operator==(const Shown &) const = default;
     };
 
     void expect(Answer answer) { m_answers.push_back(answer); }
@@ -31,5 +35,8 @@ public:
 private:
     std::deque<Answer> m_answers;
 };
+
+/// Readable failure output for a message box.
+void PrintTo(const ScriptedMessageBoxes::Shown &shown, std::ostream *out);
 
 } // namespace tavro::test

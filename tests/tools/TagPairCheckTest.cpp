@@ -113,6 +113,90 @@ TEST_F(CheckCommandTest, OkOnEveryMessageRunsToTheEnd)
     EXPECT_EQ(main().infoLabel()->text(), TPC::finishedCaption(kValid.size() + 4));
 }
 
+/// One document that gives every row of the check a message of its own. The four elements that
+/// must occur once open twice and close three times; every other element opens three times, in
+/// more than one form (with attributes where its opening text is a prefix), and closes twice.
+/// Each opening and closing text also stands one character off, its last character made "X>"
+/// ("<BX>", "<TX>", "</TDX>"), once in the whole document. No text of the table stands exactly
+/// once, so a row whose text loses, gains or changes a character reports other counts.
+const char *const kEveryRow[] = {
+    "<head><HEAD> </head></Head></HEAD> <HeadX></HeadX>",
+    "<html lang=en><HTML> </html></HTML></Html> <HTMX></HTMLX>",
+    "<body bgcolor=white><BODY> </body></BODY></Body> <BodX></BodyX>",
+    "<title><TITLE> </title></TITLE></Title> <TitleX></TitleX>",
+    "<!-- one --> <!--two--> <!--three <!-X> --X> x->y",
+    "<A HREF=a.html></A> <a name=top></a> <A TARGET=_top> <A\nHREF=b.html> <AX></AX>",
+    "<ADDRESS><address></ADDRESS><Address></address> <ADDRESSX></ADDRESSX>",
+    "<B><b></B><B></b> <BX></BX>",
+    "<BIG><big></BIG><Big></big> <BIGX></BIGX>",
+    "<BLINK><blink></Blink><Blink></blink> <BlinkX></BlinkX>",
+    "<BLOCKQUOTE><blockquote></BLOCKQUOTE><BlockQuote></blockquote> <BLOCKQUOTEX></BLOCKQUOTEX>",
+    "<CENTER><center></CENTER><Center></center> <CENTERX></CENTERX>",
+    "<CITE><cite></Cite><Cite></cite> <CiteX></CiteX>",
+    "<CODE><code></Code><Code></code> <CodeX></CodeX>",
+    "<DL><dl compact></DL><DL></dl> <DX></DLX>",
+    "<EM><em></EM><Em></em> <EMX></EMX>",
+    "<FONT><font size=2></FONT><FONT color=red></font> <FONX></FONTX>",
+    "<H1><h1 align=center></H1><H1></h1> <HX></H1X>",
+    "<H2><h2 align=center></H2><H2></h2> </H2X>",
+    "<H3><h3 align=center></H3><H3></h3> </H3X>",
+    "<H4><h4 align=center></H4><H4></h4> </H4X>",
+    "<H5><h5 align=center></H5><H5></h5> </H5X>",
+    "<H6><h6 align=center></H6><H6></h6> </H6X>",
+    "<I><i></I><I></i> <IX></IX>",
+    "<OL><ol type=a></OL><OL></ol> <OX></OLX>",
+    "<PRE><pre width=80></PRE><PRE></pre> <PRX></PREX>",
+    "<SMALL><small></Small><Small></small> <SmallX></SmallX>",
+    "<SUB><sub></Sub><Sub></sub> <SubX></SubX>",
+    "<SUP><sup></Sup><Sup></sup> <SupX></SupX>",
+    "<STRONG><strong></Strong><Strong></strong> <StrongX></StrongX>",
+    "<Table><table border=1></table><TABLE></TABLE> <TablX></tableX>",
+    "<TH><th colspan=2></TH><TH></th> <TX></THX>",
+    "<TD><td align=left></TD><TD></td> </TDX>",
+    "<TR><tr valign=top></TR><TR></tr> </TRX>",
+    "<TT><tt></TT><Tt></tt> <TTX></TTX>",
+    "<U><u></U><U></u> <UX></UX>",
+    "<UL><ul type=disc></UL><UL></ul> </ULX>",
+};
+
+TEST_F(CheckCommandTest, EveryRowCountsItsOwnTexts)
+{
+    QString text;
+    for (const char *line : kEveryRow)
+        text += QString::fromLatin1(line) + '\n';
+    TextEditor *ed = openDocument(text);
+    QStringList expected;
+    for (const char *name : {"Head", "HTML", "Body", "Title"}) {
+        expected << QString("Too Many (2) opening %1 tags.").arg(name);
+        expected << QString("Too Many (3) closing %1 tags.").arg(name);
+    }
+    for (const char *name :
+         {"Comment", "A elements", "Address", "Bold", "Big", "Blink", "Block Quote", "Center", "Cite", "Code",
+          "Definition List", "Emphasis", "Font", "header 1", "header 2", "header 3", "header 4", "header 5", "header 6",
+          "Italics", "Ordered List (OL)", "Pre-formatted", "Small", "Subscript", "Superscript", "Strong", "Table",
+          "Table header", "Table Data", "Table Row", "Typewriter", "Underline", "Unordered List (UL)"})
+        expected << QString("Missing 1 closing %1 tag!").arg(name);
+    ASSERT_EQ(expected.size(), 41);
+    expected << "Finished Checking Document";
+    for (int i = 0; i < expected.size(); ++i)
+        messages->expect(Answer::Ok);
+
+    choose("mnuctp");
+    QStringList texts;
+    for (const auto &box : messages->shown)
+        texts << box.text;
+    ASSERT_EQ(texts.join('\n').toStdString(), expected.join('\n').toStdString());
+    using Shown = ScriptedMessageBoxes::Shown;
+    for (std::size_t i = 0; i + 1 < messages->shown.size(); ++i) {
+        const Shown &box = messages->shown[i];
+        EXPECT_EQ(box, (Shown{box.text, MessageBoxes::Buttons::OkCancel, MessageBoxes::Icon::Exclamation, ""}));
+    }
+    EXPECT_EQ(messages->shown.back(),
+              (Shown{"Finished Checking Document", MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Exclamation, ""}));
+    EXPECT_EQ(main().infoLabel()->text(), QString("Finished Checking Document   -  %1 bytes").arg(text.size()));
+    EXPECT_EQ(ed->text(), text);
+}
+
 TEST(CommandLineCheckTest, OutputAndExitStatus)
 {
     QTemporaryDir dir;

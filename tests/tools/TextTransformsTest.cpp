@@ -84,10 +84,69 @@ TEST(TextTransformsTest, RemoveFramesKeepsTheNoFramesContent)
     EXPECT_EQ(TT::removeFrames(u"plain").deletions, 0);
 }
 
+/// AddParagraphMarks as described, one step at a time on a working copy: find a line break
+/// directly followed by another (a blank line), put "<P>" directly after the first of the two,
+/// and go on looking from the tag just put in.
+QString literalParagraphMarks(const QString &selection)
+{
+    QString work = selection;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype blank = work.indexOf(QStringLiteral("\n\n"), from);
+        if (blank < 0)
+            return work;
+        work.insert(blank + 1, QStringLiteral("<P>"));
+        from = blank + 1;
+    }
+}
+
+/// Texts of line breaks, blanks and letters, with blank lines everywhere: first, last, in runs.
+QStringList paragraphInputs()
+{
+    QStringList texts = {"", "\n", "\n\n", "\n\n\n", "a\n\n", "a\n\n\n", "\n\na", "a\n\nb", "a\n \nb",
+                         " \n\n ", "a\nb\n", "\na\n"};
+    QRandomGenerator rng(53);
+    const QString alphabet = "\n\n\nab <";
+    for (int n = 0; n < 400; ++n) {
+        QString t;
+        for (int k = 0, len = rng.bounded(24); k < len; ++k)
+            t += alphabet[rng.bounded(alphabet.size())];
+        texts << t;
+    }
+    return texts;
+}
+
+TEST(TextTransformsTest, ParagraphMarksAsTheStepByStepRoutineGivesThem)
+{
+    EXPECT_EQ(literalParagraphMarks("a\n\n"), "a\n<P>\n") << "the reference itself: a blank last line";
+    for (const QString &t : paragraphInputs())
+        ASSERT_EQ(TT::addParagraphMarks(t), literalParagraphMarks(t)) << QString(t).replace('\n', "|").toStdString();
+}
+
 class TransformCommandTest : public RunningAppFixture
 {
 protected:
+    static ScriptedMessageBoxes::Shown removeQuestion(const QString &text)
+    {
+        return {text, MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation, "Remove All HTML Tags"};
+    }
+    const ScriptedMessageBoxes::Shown noSelection =
+        removeQuestion("No Text is selected.\nDo you want to remove tags from the entire document?");
+    const ScriptedMessageBoxes::Shown longJob =
+        removeQuestion("This may take a long time to complete. \nDo you want to continue?");
 };
+
+TEST_F(TransformCommandTest, AddParagraphMarksCommandOnASelection)
+{
+    const QStringList inputs = paragraphInputs();
+    for (qsizetype i = 0; i < inputs.size(); i += 7) {
+        const QString &t = inputs[i];
+        TextEditor *ed = openDocument("[" + t + "]", 1, static_cast<int>(t.size()));
+        choose("mnuaup");
+        ASSERT_EQ(ed->text(), "[" + literalParagraphMarks(t) + "]") << QString(t).replace('\n', "|").toStdString();
+        activeDocument()->discard();
+    }
+}
 
 TEST_F(TransformCommandTest, CaseAndLineCommandsRewriteTheSelectionInOneStep)
 {
@@ -131,8 +190,9 @@ TEST_F(TransformCommandTest, RemoveTagsFromASelection)
     ed = openDocument(big, 0, 4001);
     messages->expect(Answer::No);
     choose("mnurt");
-    EXPECT_EQ(messages->shown.back().title, "Remove All HTML Tags");
-    EXPECT_TRUE(messages->shown.back().text.startsWith("This may take a long time to complete. "));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], longJob);
+    EXPECT_EQ(ed->text(), big);
 }
 
 TEST_F(TransformCommandTest, RemoveTagsFromTheWholeDocument)
@@ -141,7 +201,7 @@ TEST_F(TransformCommandTest, RemoveTagsFromTheWholeDocument)
     messages->expect(Answer::Yes);
     choose("mnurt");
     ASSERT_EQ(messages->shown.size(), 1u);
-    EXPECT_TRUE(messages->shown[0].text.startsWith("No Text is selected."));
+    EXPECT_EQ(messages->shown[0], noSelection);
     EXPECT_EQ(ed->text(), "a\nb < c") << "small: through the copy, blank lines collapse";
 
     const QString body = QString("<P>para</P>\n\n").repeated(600) + "a < b";
@@ -149,15 +209,27 @@ TEST_F(TransformCommandTest, RemoveTagsFromTheWholeDocument)
     messages->expect(Answer::Yes);
     messages->expect(Answer::Yes);
     choose("mnurt");
-    EXPECT_EQ(messages->shown.size(), 3u);
+    ASSERT_EQ(messages->shown.size(), 3u);
+    EXPECT_EQ(messages->shown[1], noSelection);
+    EXPECT_EQ(messages->shown[2], longJob);
     EXPECT_EQ(ed->text(), QString("para\n\n").repeated(600) + "a  b") << "large: in place, blank lines stay, lone < goes";
     ed->undo();
     EXPECT_EQ(ed->text(), body) << "one undo step";
 
     ed = openDocument(body);
+    messages->expect(Answer::Yes);
     messages->expect(Answer::No);
     choose("mnurt");
-    EXPECT_EQ(ed->text(), body);
+    ASSERT_EQ(messages->shown.size(), 5u);
+    EXPECT_EQ(messages->shown[4], longJob);
+    EXPECT_EQ(ed->text(), body) << "No to the second question";
+
+    ed = openDocument(body);
+    messages->expect(Answer::No);
+    choose("mnurt");
+    ASSERT_EQ(messages->shown.size(), 6u);
+    EXPECT_EQ(messages->shown[5], noSelection);
+    EXPECT_EQ(ed->text(), body) << "No to the first question";
 }
 
 TEST_F(TransformCommandTest, RemoveFramesFromTheDocument)
