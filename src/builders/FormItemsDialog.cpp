@@ -35,15 +35,6 @@ const char *const kKinds[] = {"Radio Button", "Check Box", "Hidden Box", "Text B
 const std::vector<int> kPanelsOf[] = {{4, 7, 0}, {4, 7, 0}, {4, 7}, {4, 7, 5, 6}, {4, 7, 5, 6}, {4, 8},
                                       {4, 1, 2}, {4, 7, 3},  {4, 7}, {7},          {},           {7}};
 
-/// A word for an attribute value without what would end the tag.
-QString cleaned(const QString &text, const QString &alsoAllowed = {})
-{
-    QString out;
-    for (QChar c : text.trimmed())
-        if (c.isLetterOrNumber() || alsoAllowed.contains(c))
-            out += c;
-    return out;
-}
 
 QComboBox *comboBox(QWidget *parent, const char *name, const QStringList &items, const QString &start)
 {
@@ -94,7 +85,7 @@ std::optional<QString> FormItemText(const FormItemChoice &c, int tagCase)
         return fixed("<SELECT NAME=\"") + named + sizes + u'>' + nl + items + nl + fixed("</SELECT>") + nl;
     }
     case 6:
-        return fixed("<INPUT TYPE=\"IMAGE\" SRC=") + c.imageSource + fixed(" ALIGN=") + cleaned(c.align)
+        return fixed("<INPUT TYPE=\"IMAGE\" SRC=") + c.imageSource + fixed(" ALIGN=") + typedWord(c.align, u"")
                + fixed(" NAME=\"") + named + u'>' + nl;
     case 7: {
         const int rows = typedNumber(c.rows, 1, 999).value_or(5);
@@ -118,9 +109,9 @@ QString FormText(const QString &action, const QString &method, const QString &en
     QString t = lower ? QStringLiteral("<form") : QStringLiteral("<FORM");
     if (!action.isEmpty())
         t += QStringLiteral(" ACTION=\"") + action + u'"';
-    t += QStringLiteral(" METHOD=") + cleaned(method);
-    if (encoding.trimmed() != kUrlEncoded && !cleaned(encoding, QStringLiteral("/-.+")).isEmpty())
-        t += QStringLiteral(" ENCTYPE=") + cleaned(encoding, QStringLiteral("/-.+"));
+    t += QStringLiteral(" METHOD=") + typedWord(method, u"");
+    if (encoding.trimmed() != kUrlEncoded && !typedWord(encoding, u"/-.+").isEmpty())
+        t += QStringLiteral(" ENCTYPE=") + typedWord(encoding, u"/-.+");
     return t + u'>' + selection + (lower ? QStringLiteral("</form>") : QStringLiteral("</FORM>"));
 }
 

@@ -62,10 +62,7 @@ std::optional<QString> extent(const QString &text)
 
 QString word(const QString &text)
 {
-    QString out;
-    for (QChar c : text.trimmed())
-        if (c.isLetterOrNumber())
-            out += c;
+    const QString out = typedWord(text, u"");
     return out == kDefault ? QString() : out;
 }
 

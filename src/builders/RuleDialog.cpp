@@ -24,15 +24,6 @@ bool isDefault(const QString &value)
     return value.trimmed() == u"Default";
 }
 
-/// An alignment as typed, without what would end the tag or the attribute.
-QString cleanWord(const QString &typed)
-{
-    QString out;
-    for (QChar c : typed.trimmed())
-        if (c.isLetterOrNumber() || c == u'-' || c == u'_')
-            out += c;
-    return out;
-}
 } // namespace
 
 QString RuleTag(const RuleChoice &c)
@@ -49,7 +40,7 @@ QString RuleTag(const RuleChoice &c)
             a = QStringLiteral(" SIZE=") + QString::number(*s) + a;
     }
     if (!isDefault(c.align)) {
-        const QString align = cleanWord(c.align);
+        const QString align = typedWord(c.align);
         if (!align.isEmpty())
             a = QStringLiteral(" ALIGN=") + align + a;
     }

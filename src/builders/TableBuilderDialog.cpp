@@ -33,15 +33,6 @@ std::optional<int> attributeNumber(const QString &text, const QString &defaultWo
     return typedNumber(text, low, high);
 }
 
-/// A word typed for an attribute, without what would end the tag or the attribute.
-QString attributeWord(const QString &text)
-{
-    QString out;
-    for (QChar c : text.trimmed())
-        if (c.isLetterOrNumber() || c == u'-' || c == u'_')
-            out += c;
-    return out;
-}
 
 QStringList numbered(const QString &first, int from, int to)
 {
@@ -131,10 +122,10 @@ QString CellText(const CellChoice &c, int tagCase)
     if (!c.background.isEmpty())
         t += QStringLiteral(" BGCOLOR=") + c.background;
     const QString defaultWord = QStringLiteral("default");
-    if (c.align.trimmed() != defaultWord && !attributeWord(c.align).isEmpty())
-        t += QStringLiteral(" ALIGN=") + attributeWord(c.align);
-    if (c.valign.trimmed() != defaultWord && !attributeWord(c.valign).isEmpty())
-        t += QStringLiteral(" VALIGN=") + attributeWord(c.valign);
+    if (c.align.trimmed() != defaultWord && !typedWord(c.align).isEmpty())
+        t += QStringLiteral(" ALIGN=") + typedWord(c.align);
+    if (c.valign.trimmed() != defaultWord && !typedWord(c.valign).isEmpty())
+        t += QStringLiteral(" VALIGN=") + typedWord(c.valign);
     if (const auto v = attributeNumber(c.colspan, defaultWord, 1, 1000))
         t += QStringLiteral(" COLSPAN=") + QString::number(*v);
     if (const auto v = attributeNumber(c.rowspan, defaultWord, 1, 1000))

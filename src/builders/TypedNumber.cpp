@@ -18,4 +18,13 @@ std::optional<int> typedNumber(const QString &text, int low, int high)
     return static_cast<int>(rounded);
 }
 
+QString typedWord(const QString &text, QStringView alsoAllowed)
+{
+    QString out;
+    for (QChar c : text.trimmed())
+        if (c.isLetterOrNumber() || alsoAllowed.contains(c))
+            out += c;
+    return out;
+}
+
 } // namespace tavro

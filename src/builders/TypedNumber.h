@@ -10,4 +10,8 @@ namespace tavro {
 /// that is not a number give nothing.
 std::optional<int> typedNumber(const QString &text, int low, int high);
 
+/// A word typed for an attribute value, keeping only letters, digits and the characters in
+/// `alsoAllowed`, so that it cannot end the attribute or the tag.
+QString typedWord(const QString &text, QStringView alsoAllowed = u"-_");
+
 } // namespace tavro
