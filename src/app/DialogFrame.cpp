@@ -8,6 +8,8 @@
 #include "platform/Twips.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QApplication>
 #include <QTimer>
 #include <QGuiApplication>
@@ -118,6 +120,23 @@ void DialogFrame::bringForward()
     show();
     raise();
     activateWindow();
+}
+
+QLayout *DialogFrame::okCancelRow(const char *okName, const char *cancelName)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QString::fromLatin1(okName));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QString::fromLatin1(cancelName));
+    cancel->setAutoDefault(false);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    connect(ok, &QPushButton::clicked, this, &DialogFrame::accept);
+    connect(cancel, &QPushButton::clicked, this, &DialogFrame::reject);
+    return row;
 }
 
 void DialogFrame::setHelp(QAbstractButton *button, const QString &keyword)

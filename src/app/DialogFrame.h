@@ -6,6 +6,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QLayout;
 
 namespace tavro {
 
@@ -87,6 +88,10 @@ protected:
     virtual void opened() {}
     /// Runs once as the dialog closes, before it is hidden, whatever closed it.
     virtual void closing(int result) { Q_UNUSED(result); }
+
+    /// A row with "&OK" (the default button, accepting) and "&Cancel" (rejecting) at its right,
+    /// under the given object names.
+    QLayout *okCancelRow(const char *okName, const char *cancelName);
 
     /// The help button and F1 open this keyword in the help engine.
     void setHelp(QAbstractButton *button, const QString &keyword);

@@ -172,25 +172,13 @@ DocumentColoursDialog::DocumentColoursDialog(Application &app, MainWindow &main)
     auto *right = new QVBoxLayout;
     m_chooser = new ColourChooser(ColourChooser::kDocumentSwatches, app.dialogs(), this);
     right->addWidget(m_chooser);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Command2"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    right->addLayout(buttons);
+    right->addLayout(okCancelRow("Command1", "Command2"));
     outer->addLayout(right);
     setImagePart(false);
 
     connect(m_chooser, &ColourChooser::colourChosen, this, &DocumentColoursDialog::colourEdited);
     connect(m_image, &QCheckBox::clicked, this, &DocumentColoursDialog::setImagePart);
     connect(browse, &QPushButton::clicked, this, &DocumentColoursDialog::browseImage);
-    connect(ok, &QPushButton::clicked, this, &DocumentColoursDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &DocumentColoursDialog::reject);
 }
 
 bool DocumentColoursDialog::prepare()

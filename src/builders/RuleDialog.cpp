@@ -114,19 +114,7 @@ RuleDialog::RuleDialog(Application &app, MainWindow &main)
     layout->addLayout(grid);
     connect(m_solid, &QRadioButton::toggled, this, [this](bool solid) { m_shaded->setVisible(!solid); });
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("Command2"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Command1"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &RuleDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &RuleDialog::reject);
+    layout->addLayout(okCancelRow("Command2", "Command1"));
 }
 
 bool RuleDialog::prepare()

@@ -122,17 +122,7 @@ TextAttributesDialog::TextAttributesDialog(Application &app, MainWindow &main)
     columns->addWidget(m_chooser);
     outer->addLayout(columns);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Command2"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    outer->addLayout(okCancelRow("Command1", "Command2"));
 
     connect(m_chooser, &ColourChooser::colourChosen, this, [this] { m_changeColour->setChecked(true); });
     connect(fontButton, &QPushButton::clicked, this, [this] {
@@ -142,8 +132,6 @@ TextAttributesDialog::TextAttributesDialog(Application &app, MainWindow &main)
         if (const auto chosen = this->app().dialogs().chooseFont(initial, QStringLiteral("Font"), true))
             m_face->setCurrentText(chosen->family());
     });
-    connect(ok, &QPushButton::clicked, this, &TextAttributesDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &TextAttributesDialog::reject);
 }
 
 QCheckBox *TextAttributesDialog::box(const char *name, const QString &caption)
