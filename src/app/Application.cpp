@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "help/HelpWindow.h"
+
 #include "app/MainWindow.h"
 #include "documents/DocumentWindow.h"
 #include "platform/CommonDialogs.h"
@@ -16,18 +18,6 @@ static void registerResources()
 
 namespace tavro {
 
-namespace {
-// Stands in until the help system is built: the help commands show nothing yet.
-class NoHelpEngine : public HelpEngine
-{
-public:
-    void showKeyword(const QString &) override {}
-    void searchKeyword(const QString &) override {}
-    void showContents() override {}
-    void showContext(int) override {}
-    void quit() override {}
-};
-} // namespace
 
 Application::Application(Services services, std::unique_ptr<Settings> settings)
     : m_services(std::move(services)), m_settings(std::move(settings))
@@ -40,7 +30,7 @@ Application::Application(Services services, std::unique_ptr<Settings> settings)
     if (!m_services.dialogs)
         m_services.dialogs = std::make_unique<QtCommonDialogs>();
     if (!m_services.help)
-        m_services.help = std::make_unique<NoHelpEngine>();
+        m_services.help = std::make_unique<QtHelpEngine>();
     endProgram = [] { QCoreApplication::exit(0); };
 }
 

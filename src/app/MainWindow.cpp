@@ -7,11 +7,16 @@
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "documents/NewDocument.h"
+#include "documents/Printing.h"
 #include "platform/CommonDialogs.h"
 #include "tags/Insertion.h"
 #include "tags/TagCommands.h"
 #include "tags/TextDialogs.h"
 #include "tags/ToolSurfaces.h"
+#include "preview/FileBrowserDialog.h"
+#include "help/TagHelp.h"
+#include "help/HelpWindows.h"
+#include "preview/Preview.h"
 #include "tools/DocumentTools.h"
 #include "tools/SearchReplace.h"
 #include "platform/HelpEngine.h"
@@ -35,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTime>
@@ -227,6 +233,11 @@ void MainWindow::connectHandlers()
     TextDialogs::registerMenuCommands(m_app, *this);
     Builders::registerMenuCommands(m_app, *this);
     DocumentTools::registerMenuCommands(m_app, *this);
+    Printing::registerMenuCommands(m_app, *this);
+    Preview::registerMenuCommands(m_app, *this);
+    TagHelp::registerMenuCommands(m_app, *this);
+    HelpWindows::registerMenuCommands(m_app, *this);
+    FileBrowser::registerMenuCommands(m_app, *this);
     setMenuHandler(QStringLiteral("mnufc"), [this] { SearchReplace::ShowDialog(m_app, *this); });
     setMenuHandler(QStringLiteral("mnufn"), [this] { SearchReplace::FindNext(m_app); });
     setMenuHandler(QStringLiteral("mnurepl"), [this] { SearchReplace::Replace(m_app); });
@@ -535,7 +546,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     else if (event->type() == QEvent::MouseButtonRelease && watched == m_clock)
         InsertText(m_app, m_clock->text());
     else if (event->type() == QEvent::MouseButtonDblClick && watched == m_mdi->viewport()) {
-        if (m_app.showFileBrowser)
+        // Only the empty background: a double-click a document window left unhandled comes here too.
+        const auto *click = static_cast<QMouseEvent *>(event);
+        if (click->button() == Qt::LeftButton && !m_mdi->viewport()->childAt(click->position().toPoint())
+            && m_app.showFileBrowser)
             m_app.showFileBrowser();
     }
     if (event->type() == QEvent::MouseMove) {
@@ -549,11 +563,21 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+QIcon MainWindow::launchIcon() const
+{
+    return m_launchIcon.isNull() ? defaultLaunchIcon() : m_launchIcon;
+}
+
+QIcon MainWindow::defaultLaunchIcon()
+{
+    return QIcon(QStringLiteral(":/icons/tb/preview.svg"));
+}
+
 void MainWindow::onMenuAboutToShow(const QString &menuName)
 {
     if (menuName == u"mnufile" || menuName == u"mnuedit" || menuName == u"mnuview")
         updateMenus();
-    if (menuName == u"mnuedit" && m_app.refreshBrowserMenu)
+    if ((menuName == u"mnuedit" || menuName == u"mnuprf") && m_app.refreshBrowserMenu)
         m_app.refreshBrowserMenu();
     if (menuName == u"mnuview")
         fillWindowList();

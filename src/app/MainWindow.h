@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QKeySequence>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -65,6 +66,10 @@ public:
     ToolBoxWindow *toolBoxWindow() const;
     /// The toolbar panel `toolba(index)`: 1 is the Tool bar, 0 the Extended tool bar.
     QWidget *toolBar(int index) const { return m_toolBars[index]; }
+    /// The picture the preview launch buttons show: the program's own until a browser is chosen.
+    QIcon launchIcon() const;
+    void setLaunchIcon(const QIcon &icon) { m_launchIcon = icon; }
+    static QIcon defaultLaunchIcon();
 
     /// The desktop session is ending (log-out): the same close-all run and save prompts as Exit.
     /// `mayAsk` is asked only when a document has unsaved changes, and says whether the user may
@@ -153,6 +158,7 @@ private:
     QList<QAction *> m_windowList;
     QWidget *m_toolBars[2] = {};
     QPointer<ToolBoxWindow> m_toolBox;
+    QIcon m_launchIcon;
     void closeToolBox();
 
     void rememberPlacement();

@@ -1,5 +1,7 @@
 #include "StartUp.h"
 
+#include "platform/ProgramDirectory.h"
+
 #include "app/Application.h"
 #include "app/DisclaimerWindow.h"
 #include "app/MainWindow.h"
@@ -180,6 +182,7 @@ void Main(Application &app, const QString &commandLine)
         main = new MainWindow(app);
         app.setMainWindow(main);
     }
+    app.help().setHelpFile(ProgramDirectory::programDirectory() + QStringLiteral("/tavro32.qhc"));
     if (app.settings().ReadSetting(K::Accepted) != app.VersionText) {
         auto *agreement = new DisclaimerWindow(app);
         QObject::connect(agreement, &DisclaimerWindow::accepted, main,

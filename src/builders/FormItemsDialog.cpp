@@ -1,5 +1,6 @@
 #include "FormItemsDialog.h"
 
+#include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "builders/TypedNumber.h"
 #include "documents/DocumentFiles.h"
@@ -290,8 +291,8 @@ FormItemsDialog::FormItemsDialog(Application &app, MainWindow &main)
 
     for (QPushButton *b : {help1, help2, itemCancel, formCancel, actionBrowse})
         b->setAutoDefault(false);
-    setHelp(help1, QStringLiteral("<FORM>"));
-    setHelp(help2, QStringLiteral("<FORM>"));
+    setHelp(help1, QString::fromLatin1(HelpKeywords::Form));
+    setHelp(help2, QString::fromLatin1(HelpKeywords::Form));
     connect(tabs, &QTabWidget::currentChanged, this, [itemOk, formOk](int page) {
         (page == 0 ? itemOk : formOk)->setDefault(true);
     });

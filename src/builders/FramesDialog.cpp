@@ -1,5 +1,6 @@
 #include "FramesDialog.h"
 
+#include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentFiles.h"
@@ -277,8 +278,8 @@ FramesDialog::FramesDialog(Application &app, MainWindow &main)
     fs->addLayout(frameButtons, 5, 0, 1, 3);
     m_stages->addWidget(m_frameStage);
 
-    setHelp(help1, QStringLiteral("Frame Dialog"));
-    setHelp(help0, QStringLiteral("Frame Dialog"));
+    setHelp(help1, QString::fromLatin1(HelpKeywords::Frames));
+    setHelp(help0, QString::fromLatin1(HelpKeywords::Frames));
     // The name is asked first on the form, but the URL is what every frame needs.
     setTabOrder(m_url, browse);
     setTabOrder(browse, m_name);

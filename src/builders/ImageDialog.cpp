@@ -1,5 +1,6 @@
 #include "ImageDialog.h"
 
+#include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
@@ -239,7 +240,7 @@ ImageDialog::ImageDialog(Application &app, MainWindow &main)
     help->setObjectName(QStringLiteral("Command3D3"));
     help->setToolTip(QStringLiteral("Help"));
     help->setFixedWidth(28);
-    setHelp(help, QStringLiteral("<IMG>"));
+    setHelp(help, QString::fromLatin1(HelpKeywords::Image));
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("Command2"));
     ok->setDefault(true);

@@ -1,5 +1,6 @@
 #include "LinkBuilderDialog.h"
 
+#include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
@@ -159,7 +160,7 @@ LinkBuilderDialog::LinkBuilderDialog(Application &app, MainWindow &main)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    setHelp(help, QStringLiteral("<A HREF>"));
+    setHelp(help, QString::fromLatin1(HelpKeywords::Link));
 
     connect(m_link, &QComboBox::currentTextChanged, this, &LinkBuilderDialog::compose);
     connect(m_protocol, &QComboBox::currentTextChanged, this, &LinkBuilderDialog::compose);

@@ -1,5 +1,6 @@
 #include "TemplateDialog.h"
 
+#include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
@@ -113,7 +114,7 @@ TemplateDialog::TemplateDialog(Application &app, MainWindow &main)
     connect(browseButton, &QPushButton::clicked, this, &TemplateDialog::browse);
     connect(addButton, &QPushButton::clicked, this, &TemplateDialog::addEntry);
     connect(m_delete, &QPushButton::clicked, this, &TemplateDialog::deleteEntry);
-    setHelp(help, QStringLiteral("Templates"));
+    setHelp(help, QString::fromLatin1(HelpKeywords::Templates));
     connect(cancel, &QPushButton::clicked, this, &TemplateDialog::reject);
 
     loadList();

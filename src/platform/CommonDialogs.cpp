@@ -59,6 +59,9 @@ std::optional<QColor> QtCommonDialogs::chooseColor(const QColor &initial, const 
 bool QtCommonDialogs::print(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, m_parent);
+    // Copies are asked for; there is no page range, selection or current page to choose. On Linux
+    // the print-to-file option is the dialog's PDF printer (there is no separate box), so it stays.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -10,6 +10,8 @@ class HelpEngine
 {
 public:
     virtual ~HelpEngine() = default;
+    /// The help collection the commands below open (set once at start-up).
+    virtual void setHelpFile(const QString &path) { Q_UNUSED(path); }
     virtual void showKeyword(const QString &keyword) = 0;
     virtual void searchKeyword(const QString &partial) = 0;
     virtual void showContents() = 0;

@@ -1,5 +1,6 @@
 #include "AnchorDialog.h"
 
+#include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "platform/TextEditor.h"
 #include "tags/Insertion.h"
@@ -38,7 +39,7 @@ AnchorDialog::AnchorDialog(Application &app, MainWindow &main)
     help->setToolTip(QStringLiteral("Help"));
     help->setAutoDefault(false);
     help->setFixedWidth(28);
-    setHelp(help, QStringLiteral("<A NAME>"));
+    setHelp(help, QString::fromLatin1(HelpKeywords::Anchor));
     grid->addWidget(label, 0, 0);
     grid->addWidget(m_name, 0, 1, 1, 3);
     grid->addWidget(help, 1, 0, Qt::AlignLeft);

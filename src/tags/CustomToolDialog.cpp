@@ -1,5 +1,6 @@
 #include "CustomToolDialog.h"
 
+#include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
@@ -135,7 +136,7 @@ CustomToolDialog::CustomToolDialog(Application &app, MainWindow &main)
     help->setObjectName(QStringLiteral("Command3D6"));
     help->setToolTip(QStringLiteral("Help"));
     help->setFixedWidth(28);
-    setHelp(help, QStringLiteral("Custom Tool"));
+    setHelp(help, QString::fromLatin1(HelpKeywords::CustomTool));
     auto *addButton = new QPushButton(QStringLiteral("Add"), this);
     addButton->setObjectName(QStringLiteral("Command3D2"));
     m_delete = new QPushButton(QStringLiteral("Delete"), this);

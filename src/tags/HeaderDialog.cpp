@@ -1,5 +1,6 @@
 #include "HeaderDialog.h"
 
+#include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "platform/TextEditor.h"
 #include "tags/Insertion.h"
@@ -39,7 +40,7 @@ HeaderDialog::HeaderDialog(Application &app, MainWindow &main)
     help->setToolTip(QStringLiteral("Help"));
     help->setFixedWidth(28);
     help->setAutoDefault(false);
-    setHelp(help, QStringLiteral("Header"));
+    setHelp(help, QString::fromLatin1(HelpKeywords::Header));
     m_align = new QComboBox(this);
     m_align->setObjectName(QStringLiteral("Combo1"));
     m_align->setEditable(true); // any attribute text may be typed here

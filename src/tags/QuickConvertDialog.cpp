@@ -1,5 +1,6 @@
 #include "QuickConvertDialog.h"
 
+#include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
@@ -70,7 +71,7 @@ QuickConvertDialog::QuickConvertDialog(Application &app, MainWindow &main)
     help->setToolTip(QStringLiteral("Help"));
     help->setAutoDefault(false);
     help->setFixedWidth(24);
-    setHelp(help, QStringLiteral("Quick Convert"));
+    setHelp(help, QString::fromLatin1(HelpKeywords::QuickConvert));
     m_char = new QLineEdit(this);
     m_char->setObjectName(QStringLiteral("Text1"));
     m_char->setAccessibleName(QStringLiteral("Character to convert"));

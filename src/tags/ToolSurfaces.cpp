@@ -428,6 +428,9 @@ ToolBoxWindow::ToolBoxWindow(Application &app, MainWindow &main)
     setWindowTitle(QString());
     for (const ToolButtonSpec &spec : toolBoxButtons())
         new ToolButton(spec, true, app, main, this);
+    // The launch button shows the browser chosen for preview.
+    if (auto *launch = findChild<QToolButton *>(QStringLiteral("Command3D16")))
+        launch->setIcon(main.launchIcon());
     m_cover = new QWidget(this);
     m_cover->setObjectName(QStringLiteral("Picture2"));
     m_cover->setStyleSheet(QStringLiteral("background: black;"));

@@ -2,6 +2,7 @@
 
 #include "builders/DocumentColoursDialog.h"
 #include "documents/DocumentWindow.h"
+#include "platform/ProfileFile.h"
 #include "platform/TextEditor.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,24 @@ TEST(BodyTagTest, ReadingAnExistingTag)
     EXPECT_EQ(b.colour[0], QColor(0, 0, 0)) << "a value that is no colour reads as black";
     b = ReadBodyTag("", noNames);
     EXPECT_FALSE(b.used[0] || b.used[1] || b.used[2] || b.used[3] || b.used[4] || b.image);
+}
+
+TEST(BodyTagTest, TheShippedColourNamesAreTheOnesBrowsersKnow)
+{
+    const QString file = QStringLiteral(TAVRO_BUILT_PROGRAM_DIR) + "/COLOR.DAT";
+    const auto names = [&file](const QString &name) { return ProfileFile::read(file, "Colors", name); };
+    const struct
+    {
+        QString written;
+        QColor colour;
+    } cases[] = {{"red", QColor(0xFF, 0, 0)},         {"rebeccapurple", QColor(0x66, 0x33, 0x99)},
+                 {"LightGoldenRodYellow", QColor(0xFA, 0xFA, 0xD2)}, {"grey", QColor(0x80, 0x80, 0x80)},
+                 {"navy", QColor(0, 0, 0x80)}};
+    for (const auto &c : cases) {
+        const BodyColours b = ReadBodyTag("<BODY TEXT=\"" + c.written + "\">", names);
+        EXPECT_EQ(b.colour[0], c.colour) << c.written.toStdString();
+    }
+    EXPECT_EQ(names("NOSUCHCOLOUR"), "unknown");
 }
 
 TEST(BodyTagTest, ComposingInBothCases)

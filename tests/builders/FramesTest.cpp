@@ -204,10 +204,10 @@ TEST_F(FramesTest, DrawingTwoColumnsAndAnsweringEachFrame)
     EXPECT_EQ(stage->title(), "Configure Frame #1");
     EXPECT_EQ(dialog()->focusWidget(), child<QWidget>("Text1"));
 
-    // In the frame stage the mouse draws nothing.
+    // In the frame stage the mouse draws nothing (the rows mode is still on).
     child<QLineEdit>("Text1")->clear();
     draw({200, 50}, {200, 50});
-    EXPECT_EQ(label("Label2(1)"), "<hidden>");
+    EXPECT_EQ(label("Label3(0)"), "<hidden>");
 
     // An empty URL is refused and the frame is asked again.
     messages->expect(Answer::Ok);

@@ -44,15 +44,19 @@ std::optional<QColor> ScriptedCommonDialogs::chooseColor(const QColor &initial, 
     return a.isValid() ? std::optional<QColor>(a.value<QColor>()) : std::nullopt;
 }
 
-bool ScriptedCommonDialogs::print(QPrinter &)
+bool ScriptedCommonDialogs::print(QPrinter &printer)
 {
     asked.push_back({Kind::Print, {}, {}});
+    if (onPrinter)
+        onPrinter(Kind::Print, printer);
     return next(Kind::Print).toBool();
 }
 
-bool ScriptedCommonDialogs::printerSetup(QPrinter &)
+bool ScriptedCommonDialogs::printerSetup(QPrinter &printer)
 {
     asked.push_back({Kind::PrinterSetup, {}, {}});
+    if (onPrinter)
+        onPrinter(Kind::PrinterSetup, printer);
     return next(Kind::PrinterSetup).toBool();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace tavro::test {
@@ -34,6 +35,9 @@ public:
 
     std::vector<Asked> asked;
     std::size_t pending() const { return m_answers.size(); }
+    /// Plays what the user sets in the print or page set-up dialog (output file, copies, paper),
+    /// before the scripted answer is given.
+    std::function<void(Kind, QPrinter &)> onPrinter;
 
 private:
     QVariant next(Kind kind);

@@ -73,6 +73,8 @@ const char *answerName(MessageBoxes::Answer answer)
 MessageBoxes::Answer ScriptedMessageBoxes::ask(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
     shown.push_back({text, buttons, icon, title});
+    if (onShow)
+        onShow(shown.back());
     if (m_answers.empty()) {
         ADD_FAILURE() << "unexpected message box: " << text.toStdString();
         return Answer::Cancel;

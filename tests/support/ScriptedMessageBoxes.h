@@ -3,6 +3,7 @@
 #include "platform/MessageBoxes.h"
 
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
 
     std::vector<Shown> shown;
     int beeps = 0;
+    /// Runs as each box shows, to look at the program while the box is up.
+    std::function<void(const Shown &)> onShow;
     std::size_t pending() const { return m_answers.size(); }
 
 private:

@@ -1,0 +1,294 @@
+#include "HelpWindow.h"
+
+#include "help/HelpKeywords.h"
+#include "help/TagHelp.h"
+#include "platform/ProfileFile.h"
+#include "platform/ProgramDirectory.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHelpContentModel>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tavro {
+
+namespace {
+
+QString sizeFile()
+{
+    return ProgramDirectory::settingsDirectory() + QStringLiteral("/Tavro32.ini");
+}
+
+/// Copies `from` to `to` unless `to` is already the same file; true when `to` is usable.
+bool refresh(const QString &from, const QString &to)
+{
+    const QFileInfo source(from);
+    const QFileInfo copy(to);
+    if (copy.exists() && copy.size() == source.size() && copy.lastModified() >= source.lastModified())
+        return true;
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+} // namespace
+
+// ---- the topic view ----
+
+HelpBrowser::HelpBrowser(QHelpEngine *engine, QWidget *parent) : QTextBrowser(parent), m_engine(engine)
+{
+    setObjectName(QStringLiteral("helptopic"));
+    setOpenExternalLinks(true); // web links go to the user's browser
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl &name)
+{
+    if (m_engine && name.scheme() == u"qthelp")
+        return m_engine->fileData(name);
+    return QTextBrowser::loadResource(type, name);
+}
+
+// ---- the window ----
+
+HelpWindow::HelpWindow(const QString &collection) : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("helpwindow"));
+    setWindowTitle(QStringLiteral("Tavro-32 Help"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    if (QFileInfo::exists(collection))
+        openWorkingCopy(collection);
+    if (!m_engine) {
+        m_missing = new QLabel(QStringLiteral("Help is not installed.\n\nThe help collection was looked for at\n%1")
+                                   .arg(QDir::toNativeSeparators(collection)),
+                               this);
+        m_missing->setObjectName(QStringLiteral("helpmissing"));
+        m_missing->setAlignment(Qt::AlignCenter);
+        m_missing->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(m_missing);
+        resize(480, 240);
+        return;
+    }
+
+    auto *bar = new QToolBar(this);
+    layout->addWidget(bar);
+    auto *splitter = new QSplitter(this);
+    layout->addWidget(splitter, 1);
+    m_tabs = new QTabWidget(splitter);
+    m_tabs->setObjectName(QStringLiteral("helptabs"));
+    m_browser = new HelpBrowser(m_engine, splitter);
+    splitter->addWidget(m_tabs);
+    splitter->addWidget(m_browser);
+    splitter->setStretchFactor(1, 1);
+
+    QAction *back = bar->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("&Back"));
+    back->setShortcut(QKeySequence::Back);
+    QAction *forward = bar->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("&Forward"));
+    forward->setShortcut(QKeySequence::Forward);
+    QAction *home = bar->addAction(QIcon::fromTheme(QStringLiteral("go-home")), QStringLiteral("&Home"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    connect(back, &QAction::triggered, m_browser, &QTextBrowser::backward);
+    connect(forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(home, &QAction::triggered, this, &HelpWindow::showContents);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+
+    // Contents
+    QHelpContentWidget *contents = m_engine->contentWidget();
+    m_tabs->addTab(contents, QStringLiteral("&Contents"));
+    connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showTopic);
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
+            [contents] { contents->expandToDepth(0); });
+
+    // Index, with the text to look for above it
+    auto *indexPage = new QWidget(m_tabs);
+    auto *indexLayout = new QVBoxLayout(indexPage);
+    m_indexFilter = new QLineEdit(indexPage);
+    m_indexFilter->setObjectName(QStringLiteral("helpindexfilter"));
+    m_indexFilter->setPlaceholderText(QStringLiteral("Type a keyword"));
+    QHelpIndexWidget *index = m_engine->indexWidget();
+    indexLayout->addWidget(m_indexFilter);
+    indexLayout->addWidget(index, 1);
+    m_tabs->addTab(indexPage, QStringLiteral("&Index"));
+    connect(m_indexFilter, &QLineEdit::textChanged, index, [index](const QString &text) { index->filterIndices(text); });
+    connect(m_indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+    connect(index, &QHelpIndexWidget::documentActivated, this, [this](const QHelpLink &link) { showTopic(link.url); });
+    connect(index, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink> &links) {
+        if (!links.isEmpty())
+            showTopic(links.first().url);
+    });
+
+    // Search
+    auto *searchPage = new QWidget(m_tabs);
+    auto *searchLayout = new QVBoxLayout(searchPage);
+    QHelpSearchEngine *search = m_engine->searchEngine();
+    searchLayout->addWidget(search->queryWidget());
+    searchLayout->addWidget(search->resultWidget(), 1);
+    m_tabs->addTab(searchPage, QStringLiteral("&Search"));
+    connect(search->queryWidget(), &QHelpSearchQueryWidget::search, search,
+            [search] { search->search(search->queryWidget()->searchInput()); });
+    connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showTopic);
+    search->scheduleIndexDocumentation();
+
+    const int width = ProfileFile::read(sizeFile(), QStringLiteral("Help"), QStringLiteral("Window Width")).toInt();
+    const int height = ProfileFile::read(sizeFile(), QStringLiteral("Help"), QStringLiteral("Window Height")).toInt();
+    resize(width >= 300 && height >= 200 ? QSize(width, height) : QSize(900, 640));
+    splitter->setSizes({260, width > 0 ? width - 260 : 640});
+}
+
+HelpWindow::~HelpWindow()
+{
+    delete m_engine;
+}
+
+void HelpWindow::openWorkingCopy(const QString &collection)
+{
+    // The engine writes to its collection (settings, the search index): it works on a copy in
+    // the user's cache, so an installed, read-only collection serves as well.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                          + QStringLiteral("/tavro32/help");
+    if (!QDir().mkpath(cache))
+        return;
+    const QFileInfo source(collection);
+    const QString copy = cache + u'/' + source.fileName();
+    if (!refresh(collection, copy))
+        return;
+    // The documentation file beside the collection goes along.
+    const QString docs = source.absolutePath() + u'/' + source.completeBaseName() + QStringLiteral(".qch");
+    if (QFileInfo::exists(docs) && !refresh(docs, cache + u'/' + source.completeBaseName() + QStringLiteral(".qch")))
+        return;
+    auto *engine = new QHelpEngine(copy);
+    if (!engine->setupData() || engine->registeredDocumentations().isEmpty()) {
+        delete engine;
+        return;
+    }
+    m_engine = engine;
+}
+
+void HelpWindow::showTopic(const QUrl &url)
+{
+    if (m_browser)
+        m_browser->setSource(url);
+}
+
+QUrl HelpWindow::currentTopic() const
+{
+    return m_browser ? m_browser->source() : QUrl();
+}
+
+QString HelpWindow::currentTab() const
+{
+    return m_tabs ? m_tabs->tabText(m_tabs->currentIndex()).remove(u'&') : QString();
+}
+
+void HelpWindow::showKeyword(const QString &keyword)
+{
+    if (!m_engine)
+        return;
+    const QList<QHelpLink> links = m_engine->documentsForKeyword(keyword);
+    if (links.size() == 1) {
+        showTopic(links.first().url);
+        return;
+    }
+    showIndex(keyword);
+    if (!links.isEmpty())
+        showTopic(links.first().url);
+}
+
+void HelpWindow::showIndex(const QString &text)
+{
+    if (!m_engine)
+        return;
+    if (text.isEmpty() && m_indexFilter->text().isEmpty()) {
+        m_tabs->setCurrentIndex(2);
+        m_engine->searchEngine()->queryWidget()->setFocus();
+        return;
+    }
+    m_tabs->setCurrentIndex(1);
+    m_indexFilter->setText(text);
+    m_indexFilter->setFocus();
+}
+
+void HelpWindow::showContents()
+{
+    if (!m_engine)
+        return;
+    m_tabs->setCurrentIndex(0);
+    const QList<QHelpLink> home = m_engine->documentsForKeyword(QString::fromLatin1(HelpKeywords::Contents));
+    if (!home.isEmpty())
+        showTopic(home.first().url);
+}
+
+void HelpWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_engine) {
+        ProfileFile::write(sizeFile(), QStringLiteral("Help"), QStringLiteral("Window Width"), QString::number(width()));
+        ProfileFile::write(sizeFile(), QStringLiteral("Help"), QStringLiteral("Window Height"),
+                           QString::number(height()));
+    }
+    QWidget::closeEvent(event);
+}
+
+// ---- the engine ----
+
+QtHelpEngine::~QtHelpEngine()
+{
+    delete m_window.data();
+}
+
+HelpWindow &QtHelpEngine::openWindow()
+{
+    if (!m_window)
+        m_window = new HelpWindow(m_file);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    return *m_window;
+}
+
+void QtHelpEngine::showKeyword(const QString &keyword)
+{
+    openWindow().showKeyword(keyword);
+}
+
+void QtHelpEngine::searchKeyword(const QString &partial)
+{
+    openWindow().showIndex(partial);
+}
+
+void QtHelpEngine::showContents()
+{
+    openWindow().showContents();
+}
+
+void QtHelpEngine::showContext(int contextNumber)
+{
+    showKeyword(TagHelp::keywordForContext(contextNumber));
+}
+
+void QtHelpEngine::quit()
+{
+    if (m_window)
+        m_window->close();
+}
+
+} // namespace tavro

@@ -1,0 +1,139 @@
+#include "ProgramIcons.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace tavro::ProgramIcons {
+
+namespace {
+
+/// The words of an Exec line, with double quotes grouping.
+QStringList execWords(const QString &line)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    bool any = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'\\' && quoted && i + 1 < line.size()) {
+            word += line[++i];
+        } else if (c == u'"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c.isSpace() && !quoted) {
+            if (any || !word.isEmpty())
+                words << word;
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+        }
+    }
+    if (any || !word.isEmpty())
+        words << word;
+    return words;
+}
+
+/// The program an Exec line starts ("env A=b prog" starts prog).
+QString execProgram(const QString &line)
+{
+    QStringList words = execWords(line);
+    if (!words.isEmpty() && QFileInfo(words.first()).fileName() == u"env") {
+        words.removeFirst();
+        while (!words.isEmpty() && (words.first().contains(u'=') || words.first().startsWith(u'-')))
+            words.removeFirst();
+    }
+    return words.value(0);
+}
+
+QString resolved(const QString &program)
+{
+    const QString path = QDir::isAbsolutePath(program) ? program : QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return {};
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+struct Entry
+{
+    QString exec;
+    QString icon;
+};
+
+/// Exec and Icon of the [Desktop Entry] group.
+Entry readEntry(const QString &path)
+{
+    Entry e;
+    QFile f(path);
+    if (f.size() > 1024 * 1024 || !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return e;
+    QTextStream in(&f);
+    bool inMain = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(u'[')) {
+            if (inMain)
+                break;
+            inMain = line == u"[Desktop Entry]";
+        } else if (inMain && line.startsWith(QStringLiteral("Exec="))) {
+            e.exec = line.mid(5);
+        } else if (inMain && line.startsWith(QStringLiteral("Icon="))) {
+            e.icon = line.mid(5).trimmed();
+        }
+    }
+    return e;
+}
+
+} // namespace
+
+QStringList applicationFolders()
+{
+    QStringList folders;
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty())
+        home = QDir::homePath() + QStringLiteral("/.local/share");
+    folders << home + QStringLiteral("/applications");
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString &d : dirs.split(u':', Qt::SkipEmptyParts))
+        folders << d + QStringLiteral("/applications");
+    return folders;
+}
+
+QString desktopEntryIcon(const QString &program, const QStringList &folders)
+{
+    const QString wanted = resolved(program);
+    if (wanted.isEmpty())
+        return {};
+    for (const QString &folder : folders) {
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const Entry e = readEntry(it.next());
+            if (e.icon.isEmpty() || e.exec.isEmpty())
+                continue;
+            const QString started = execProgram(e.exec);
+            if (!started.isEmpty() && resolved(started) == wanted)
+                return e.icon;
+        }
+    }
+    return {};
+}
+
+QIcon iconFor(const QString &program, const QIcon &fallback, const QStringList &folders)
+{
+    const QString name = desktopEntryIcon(program, folders);
+    if (name.isEmpty())
+        return fallback;
+    if (QDir::isAbsolutePath(name))
+        return QFileInfo::exists(name) ? QIcon(name) : fallback;
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : fallback;
+}
+
+} // namespace tavro::ProgramIcons

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+
+namespace tavro::ProgramIcons {
+
+/// The folders desktop entries live in: the user's, then the system's ($XDG_DATA_HOME and
+/// $XDG_DATA_DIRS, each with "/applications").
+QStringList applicationFolders();
+
+/// The Icon value of the first desktop entry in `folders` (searched with their subfolders) whose
+/// Exec line starts the program at `program`; empty when none does. Bare program names on an Exec
+/// line are looked up on the PATH, and links are followed on both sides.
+QString desktopEntryIcon(const QString &program, const QStringList &folders);
+
+/// The picture for a program: its desktop entry's icon from the icon theme (or the icon file it
+/// names), else `fallback`.
+QIcon iconFor(const QString &program, const QIcon &fallback, const QStringList &folders = applicationFolders());
+
+} // namespace tavro::ProgramIcons

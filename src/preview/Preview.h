@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace tavro {
+
+class Application;
+class MainWindow;
+
+/// Preview of the active document in the user's browser, and the browser choice of
+/// Edit > Preferences.
+namespace Preview {
+
+/// The number of the preview option: 0-3 browser 1-4, 4 save only. Read as a number, so a
+/// missing setting is 0.
+int previewOption(Application &app);
+
+/// Hands the active document to the chosen browser (or only saves it).
+void PreviewDocument(Application &app, MainWindow &main);
+
+/// Refills the browser items `ppref(0..4)` of Edit > Preferences from the settings.
+void RefreshBrowserMenu(Application &app, MainWindow &main);
+
+/// The user chose `ppref(index)`: it becomes the preview option and the launch buttons show it.
+void choosePreviewOption(Application &app, MainWindow &main, int index);
+
+/// The picture for the browser at `path`; the program's own picture when the path names no
+/// program (DrawBrowserIcon).
+QIcon DrawBrowserIcon(const QString &path);
+
+/// Puts `icon` on the launch buttons of both toolbars, and on the tool box's while it is shown.
+void UpdateLaunchButtons(MainWindow &main, const QIcon &icon);
+
+void registerMenuCommands(Application &app, MainWindow &main);
+
+} // namespace Preview
+} // namespace tavro

@@ -1,0 +1,428 @@
+#include "support/AppFixture.h"
+
+#include "documents/DocumentFiles.h"
+#include "documents/DocumentWindow.h"
+#include "platform/ProgramIcons.h"
+#include "platform/TextEditor.h"
+#include "preview/PreferencesDialog.h"
+#include "preview/Preview.h"
+#include "tags/ToolSurfaces.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tavro::test {
+namespace {
+
+using Answer = MessageBoxes::Answer;
+using Buttons = MessageBoxes::Buttons;
+using Icon = MessageBoxes::Icon;
+using Shown = ScriptedMessageBoxes::Shown;
+using Kind = ScriptedCommonDialogs::Kind;
+
+QImage picture(const QIcon &icon)
+{
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+class PreviewTest : public RunningAppFixture
+{
+protected:
+    void SetUp() override
+    {
+        RunningAppFixture::SetUp();
+        ASSERT_TRUE(m_tools.isValid());
+        // A folder and a name with blanks and shell characters: they must reach the program as
+        // they are and run nothing.
+        const QString folder = m_tools.path() + "/my browsers; touch ran";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        browser = folder + "/look $(touch ran) & see";
+        QFile script(browser);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.args\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+    }
+
+    /// What the browser was started with (its argument count, then each argument), once it ran.
+    QStringList browserArguments()
+    {
+        // The script writes its argument count first, then one line per argument.
+        QStringList lines = {"<not started>"};
+        for (int i = 0; i < 200; ++i) {
+            QFile out(browser + ".args");
+            if (out.open(QIODevice::ReadOnly)) {
+                lines = QString::fromUtf8(out.readAll()).split(u'\n', Qt::SkipEmptyParts);
+                if (!lines.isEmpty() && lines.size() == lines.first().toInt() + 1)
+                    return lines;
+            }
+            QTest::qWait(50);
+        }
+        return lines;
+    }
+    bool browserStarted() const { return QFile::exists(browser + ".args"); }
+    bool anythingRan() const
+    {
+        return QFile::exists(m_tools.path() + "/ran") || QFile::exists(QDir::currentPath() + "/ran")
+               || QFile::exists(QFileInfo(browser).absolutePath() + "/ran");
+    }
+
+    void usePreview(const QString &mode, const QString &option = " 0")
+    {
+        writeSettings({{"PREVIEW PREFS", "Browser1", browser},
+                       {"PREVIEW PREFS", "Preview option", option},
+                       {"PREVIEW PREFS", "Preview", mode}});
+    }
+
+    /// A document opened from a file in its own folder, then edited.
+    DocumentWindow *editedDocument(const QString &folder, const QByteArray &bytes = "<P>saved</P>\n")
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + "/page.html";
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+        EXPECT_NE(doc, nullptr);
+        doc->editor()->setSelStart(0);
+        doc->editor()->replaceSelection("new ");
+        EXPECT_EQ(doc->savedState(), "NO");
+        return doc;
+    }
+
+    QTemporaryDir m_tools;
+    QString browser;
+};
+
+TEST_F(PreviewTest, TemporaryFileBesideANamedDocumentGoesToTheBrowserAsOneArgument)
+{
+    usePreview("Temp");
+    const QString folder = home() + "/site";
+    DocumentWindow *doc = editedDocument(folder);
+    choose("mnuprevvv");
+    EXPECT_EQ(browserArguments(), (QStringList{"1", folder + "/~temp.htm"}));
+    EXPECT_EQ(fileBytes(folder + "/~temp.htm"), "new <P>saved</P>\n");
+    EXPECT_EQ(fileBytes(folder + "/page.html"), "<P>saved</P>\n") << "the document's own file is not touched";
+    EXPECT_EQ(doc->savedState(), "NO");
+    EXPECT_FALSE(anythingRan());
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(PreviewTest, SaveModeSavesTheDocumentAndPreviewsItsOwnFile)
+{
+    usePreview("File");
+    const QString folder = home() + "/site";
+    DocumentWindow *doc = editedDocument(folder, "one\r\ntwo\r\n");
+    choose("mnuprevvv");
+    EXPECT_EQ(browserArguments(), (QStringList{"1", folder + "/page.html"}));
+    EXPECT_EQ(fileBytes(folder + "/page.html"), "new one\r\ntwo\r\n");
+    EXPECT_EQ(doc->savedState(), "YES");
+    EXPECT_FALSE(QFile::exists(folder + "/~temp.htm"));
+}
+
+TEST_F(PreviewTest, UntitledDocumentInTemporaryMode)
+{
+    usePreview("Temp");
+    QTemporaryDir cwd;
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+    openDocument("draft");
+    const Shown question{"File has not been saved.\nOk to use " + cwd.path() + " as tempfile path?",
+                         Buttons::YesNoCancel, Icon::Exclamation, ""};
+
+    // Cancel, and No followed by a cancelled Save As: nothing written, no browser.
+    messages->expect(Answer::Cancel);
+    choose("mnuprevvv");
+    messages->expect(Answer::No);
+    dialogs->expect(Kind::Save);
+    choose("mnuprevvv");
+    EXPECT_EQ(messages->shown, (std::vector<Shown>{question, question}));
+    EXPECT_TRUE(QDir(cwd.path()).isEmpty());
+    QTest::qWait(200);
+    EXPECT_FALSE(browserStarted());
+
+    messages->expect(Answer::Yes);
+    choose("mnuprevvv");
+    EXPECT_EQ(browserArguments(), (QStringList{"1", cwd.path() + "/~temp.htm"}));
+    EXPECT_EQ(fileBytes(cwd.path() + "/~temp.htm"), "draft");
+    EXPECT_EQ(activeDocument()->caption(), "Untitled");
+}
+
+TEST_F(PreviewTest, SaveOnlyOptionWritesButStartsNoBrowser)
+{
+    const QString folder = home() + "/site";
+    for (const QString mode : {"File", "Temp"}) {
+        usePreview(mode, " 4");
+        main().setInfo({});
+        DocumentWindow *doc = editedDocument(folder);
+        choose("mnuprevvv");
+        EXPECT_EQ(main().infoLabel()->text(), "FILE SAVED") << mode.toStdString();
+        if (mode == u"File") {
+            EXPECT_EQ(fileBytes(folder + "/page.html"), "new <P>saved</P>\n");
+            EXPECT_EQ(doc->savedState(), "YES");
+        } else {
+            EXPECT_EQ(fileBytes(folder + "/~temp.htm"), "new <P>saved</P>\n");
+            EXPECT_EQ(fileBytes(folder + "/page.html"), "<P>saved</P>\n");
+            EXPECT_EQ(doc->savedState(), "NO");
+        }
+        doc->discard();
+        settle();
+    }
+    QTest::qWait(200);
+    EXPECT_FALSE(browserStarted());
+}
+
+TEST_F(PreviewTest, FailuresSayWhatHappenedAndStartNothing)
+{
+    // A browser setting that names no file opens the preferences.
+    usePreview("Temp", " 1");
+    DocumentWindow *doc = editedDocument(home() + "/site");
+    messages->expect(Answer::Ok);
+    choose("mnuprevvv");
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], (Shown{"Browser not found at specified path", Buttons::Ok, Icon::None, ""}));
+    ASSERT_NE(topLevel("Prefbox"), nullptr);
+    topLevel("Prefbox")->close();
+    settle();
+
+    // A browser file that is no program.
+    const QString text = writeFile("notes.txt", "just text");
+    writeSettings({{"PREVIEW PREFS", "Browser1", text}, {"PREVIEW PREFS", "Preview option", " 0"}});
+    messages->expect(Answer::Ok);
+    choose("mnuprevvv");
+    ASSERT_EQ(messages->shown.size(), 2u);
+    EXPECT_EQ(messages->shown[1], (Shown{"Cannot start the browser " + text + ": the file is not a program that can be run",
+                                         Buttons::Ok, Icon::Exclamation, ""}));
+
+    // A temporary file that cannot be written: its folder is gone.
+    usePreview("Temp");
+    ASSERT_TRUE(QDir(home() + "/site").removeRecursively());
+    messages->expect(Answer::Ok);
+    choose("mnuprevvv");
+    ASSERT_EQ(messages->shown.size(), 3u);
+    EXPECT_TRUE(messages->shown[2].text.startsWith("Cannot write the preview file " + home() + "/site/~temp.htm: "))
+        << messages->shown[2].text.toStdString();
+    QTest::qWait(200);
+    EXPECT_FALSE(browserStarted());
+    EXPECT_EQ(doc->savedState(), "NO");
+}
+
+TEST_F(PreviewTest, BrowserMenuAndLaunchButtons)
+{
+    // The browser's desktop entry names its icon.
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir().mkpath(data.path() + "/applications/sub"));
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(data.path() + "/browser.png"));
+    QFile entry(data.path() + "/applications/sub/look.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Look\nExec=\"" + browser.toUtf8() + "\" %u\nIcon="
+                + data.path().toUtf8() + "/browser.png\n[Desktop Action x]\nExec=other\n");
+    entry.close();
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    EXPECT_EQ(ProgramIcons::desktopEntryIcon(browser, ProgramIcons::applicationFolders()), data.path() + "/browser.png");
+
+    writeSettings({{"PREVIEW PREFS", "Browser1", browser}, {"PREVIEW PREFS", "Preview option", " 4"}});
+    main().ShowToolBoxView();
+    choose("ppref(0)"); // opening the menus refreshes the browser items first
+    qunsetenv("XDG_DATA_HOME");
+    const QStringList names = {"ppref(0)", "ppref(1)", "ppref(2)", "ppref(3)", "ppref(4)"};
+    QStringList shown;
+    for (const QString &n : names)
+        shown << (action(n)->isVisible() ? action(n)->text() : "-");
+    EXPECT_EQ(shown, (QStringList{QString(browser).replace("&", "&&"), "-", "-", "-", "Save / Reload"}));
+    EXPECT_TRUE(action("ppref(0)")->isChecked());
+    EXPECT_FALSE(action("ppref(4)")->isChecked());
+    EXPECT_TRUE(settingsBytes().contains("Preview option= 0\n")) << settingsBytes().toStdString();
+    auto *launch = main().toolBar(0)->findChild<QAbstractButton *>("Command3D16(0)");
+    ASSERT_NE(launch, nullptr);
+    EXPECT_EQ(picture(launch->icon()), red);
+    auto *boxLaunch = main().toolBoxWindow()->findChild<QAbstractButton *>("Command3D16");
+    ASSERT_NE(boxLaunch, nullptr);
+    EXPECT_EQ(picture(boxLaunch->icon()), red) << "the tool box is shown, so its button follows";
+    EXPECT_FALSE(action("ppref(5)")->isVisible());
+
+    choose("ppref(4)");
+    EXPECT_TRUE(settingsBytes().contains("Preview option= 4\n")) << settingsBytes().toStdString();
+    EXPECT_EQ(picture(launch->icon()), picture(MainWindow::defaultLaunchIcon()));
+    EXPECT_EQ(picture(main().toolBar(1)->findChild<QAbstractButton *>("Command3D16(1)")->icon()),
+              picture(MainWindow::defaultLaunchIcon()));
+}
+
+class PreferencesTest : public RunningAppFixture
+{
+protected:
+    QWidget *dialog() { return topLevel("Prefbox"); }
+    template <typename T = QAbstractButton> T *child(const QString &name)
+    {
+        T *c = dialog() ? dialog()->findChild<T *>(name) : nullptr;
+        EXPECT_NE(c, nullptr) << name.toStdString();
+        return c;
+    }
+    bool ticked(const QString &name) { return child(name)->isChecked(); }
+};
+
+TEST_F(PreferencesTest, LoadsEverySettingAndOkWritesThemAll)
+{
+    const QString program = writeFile("browser", "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+    writeSettings({{"Tags", "P", "Closed"},
+                   {"Tags", "Bold", "Strong"},
+                   {"Tags", "Italics", "Em"},
+                   {"Tags", "Center", "P"},
+                   {"Tags", "imageautosize", "no"},
+                   {"PREVIEW PREFS", "Browser1", program},
+                   {"PREVIEW PREFS", "Browser3", "/opt/other"},
+                   {"PREVIEW PREFS", "Preview option", " 2"},
+                   {"PREVIEW PREFS", "Preview", "Temp"},
+                   {"User info", "E-mail", "me@example.org"},
+                   {"GENERAL", "Template File", "/t/base.ttm"},
+                   {"GENERAL", "Use Template", "Yes"},
+                   {"Startup", "Showscreen", "nope"}});
+    app->TagCase = 1;
+    choose("mnupref");
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->windowTitle(), "Tavro-32  Preferences");
+    EXPECT_FALSE(qobject_cast<PreferencesDialog *>(dialog())->firstUsePanelShown());
+    EXPECT_TRUE(ticked("P") && ticked("xbold(1)") && ticked("xital(1)") && ticked("Option3d2(1)") && ticked("Check3d2"));
+    EXPECT_FALSE(ticked("asi"));
+    EXPECT_EQ(child<QLineEdit>("Text3(0)")->text(), program);
+    EXPECT_EQ(child<QLineEdit>("Text3(1)")->text(), "");
+    EXPECT_EQ(child<QLineEdit>("Text3(2)")->text(), "/opt/other");
+    EXPECT_TRUE(ticked("Option3d4(2)"));
+    EXPECT_TRUE(ticked("Option3d1(1)"));
+    EXPECT_EQ(child<QLineEdit>("Text1(0)")->text(), "me@example.org");
+    EXPECT_EQ(child<QLineEdit>("Text1(2)")->text(), "/t/base.ttm");
+    EXPECT_TRUE(ticked("Check3d1"));
+    EXPECT_FALSE(ticked("Check3d3"));
+
+    // Cancel writes nothing.
+    const QByteArray before = settingsBytes();
+    child("Command1")->click();
+    settle();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_EQ(app->TagCase, 1);
+
+    choose("mnupref");
+    ASSERT_NE(dialog(), nullptr);
+    child("P")->click();
+    child("xbold(0)")->click();
+    child("xital(0)")->click();
+    child("Option3d2(0)")->click();
+    child("Check3d2")->click();
+    child("asi")->click();
+    child<QLineEdit>("Text3(2)")->clear();
+    child("Option3d4(0)")->click();
+    child("Option3d1(0)")->click();
+    child<QLineEdit>("Text1(0)")->setText("you@example.org");
+    child("Check3d1")->click();
+    child("Check3d3")->click();
+    child("Command2")->click();
+    settle();
+    EXPECT_EQ(dialog(), nullptr);
+    const std::vector<std::pair<QString, QString>> written = {
+        {"Tags/P", "Conditional"},          {"Tags/Bold", "B"},
+        {"Tags/Italics", "I"},              {"Tags/Center", "Center"},
+        {"Tags/Case", "Normal"},            {"Tags/imageautosize", "yes"},
+        {"PREVIEW PREFS/Browser1", program}, {"PREVIEW PREFS/Browser2", ""},
+        {"PREVIEW PREFS/Browser3", ""},     {"PREVIEW PREFS/Browser4", ""},
+        {"PREVIEW PREFS/Preview option", "0"},  {"PREVIEW PREFS/Preview", "File"},
+        {"User info/E-mail", "you@example.org"}, {"GENERAL/Template File", "/t/base.ttm"},
+        {"GENERAL/Use Template", "0"},      {"Startup/Showscreen", "Yes"}};
+    for (const auto &[key, value] : written) {
+        const auto slash = key.indexOf(u'/');
+        EXPECT_EQ(setting(key.left(slash), key.mid(slash + 1)), value) << key.toStdString();
+    }
+    EXPECT_EQ(app->TagCase, 0);
+    EXPECT_TRUE(settingsBytes().contains("Preview option= 0\n")) << "written with a blank in the sign place";
+}
+
+TEST_F(PreferencesTest, FirstUsePanelAsksForTheBrowser)
+{
+    choose("mnupref");
+    ASSERT_NE(dialog(), nullptr);
+    auto *prefs = qobject_cast<PreferencesDialog *>(dialog());
+    ASSERT_TRUE(prefs->firstUsePanelShown());
+    EXPECT_EQ(child<QTabWidget>("SSTab1")->currentIndex(), 0);
+
+    // A chosen file that is no program is refused.
+    const QString text = writeFile("readme", "text");
+    dialogs->expect(Kind::Open, text);
+    messages->expect(Answer::Ok);
+    auto *panel = child<QWidget>("SSPanel1(1)");
+    QTest::mouseClick(panel, Qt::LeftButton);
+    EXPECT_FALSE(prefs->firstUsePanelShown());
+    ASSERT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_EQ(dialogs->asked[0].request.title, "Select Web Browser");
+    EXPECT_EQ(dialogs->asked[0].request.directory, "/usr/bin");
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], (Shown{text + "\nis not a program that can be run.", Buttons::Ok, Icon::Exclamation, ""}));
+    EXPECT_EQ(child<QLineEdit>("Text3(0)")->text(), "");
+
+    const QString program = writeFile("browser", "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+    dialogs->expect(Kind::Open, program);
+    child("Command3D1(0)")->click();
+    EXPECT_EQ(child<QLineEdit>("Text3(0)")->text(), program);
+    EXPECT_TRUE(ticked("Option3d4(0)"));
+}
+
+TEST_F(PreferencesTest, PuttingThePanelAwayChoosesNoBrowser)
+{
+    writeSettings({{"PREVIEW PREFS", "Preview option", " 4"}});
+    for (const bool onPanel : {false, true}) {
+        choose("mnupref");
+        ASSERT_NE(dialog(), nullptr);
+        auto *prefs = qobject_cast<PreferencesDialog *>(dialog());
+        ASSERT_TRUE(prefs->firstUsePanelShown());
+        // Focus changes only reach an active window.
+        for (int i = 0; i < 200 && QApplication::activeWindow() != dialog(); ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(QApplication::activeWindow(), dialog());
+        if (onPanel) {
+            dialogs->expect(Kind::Open); // the browser choice is cancelled
+            QTest::mouseClick(child<QWidget>("SSPanel1(1)"), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(dialog(), Qt::LeftButton, {}, QPoint(3, 3)); // the bare form
+        }
+        EXPECT_FALSE(prefs->firstUsePanelShown());
+        EXPECT_EQ(dialogs->asked.size(), onPanel ? 1u : 0u);
+        EXPECT_TRUE(ticked("Option3d4(4)")) << onPanel;
+        child("Command2")->click();
+        settle();
+        EXPECT_TRUE(settingsBytes().contains("Preview option= 4\n")) << onPanel;
+    }
+}
+
+TEST_F(PreferencesTest, EditingAPathShowsOrHidesItsBrowserItemAtOnce)
+{
+    writeSettings({{"PREVIEW PREFS", "Browser1", "/a"}, {"PREVIEW PREFS", "Browser2", "/b"}});
+    choose("mnupref");
+    ASSERT_NE(dialog(), nullptr);
+    auto *second = child<QLineEdit>("Text3(1)");
+    second->setFocus();
+    second->selectAll();
+    QTest::keyClick(second, Qt::Key_Delete);
+    EXPECT_FALSE(action("ppref(1)")->isVisible());
+    EXPECT_TRUE(ticked("Option3d4(1)"));
+    QTest::keyClicks(child<QLineEdit>("Text3(3)"), "/d");
+    EXPECT_TRUE(action("ppref(3)")->isVisible());
+    child("Command3D3")->click();
+    EXPECT_EQ(help->asked, QStringList{"keyword Preferences"});
+}
+
+} // namespace
+} // namespace tavro::test
