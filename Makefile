@@ -1,9 +1,9 @@
-# Front door: make run [FILE=path] | make test | make bench | make fuzz | make clean
+# Front door: make run [FILE=path] | make test | make bench | make install [PREFIX=/usr/local DESTDIR=] | make fuzz | make clean
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps run test bench fuzz clean build-release build-test
+.PHONY: deps run test bench fuzz clean build-release build-test install
 
 deps:
 	@scripts/install-deps
@@ -21,6 +21,12 @@ build-test: deps
 
 test: build-test
 	cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+PREFIX ?= /usr/local
+install: deps
+	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTAVRO_TESTS=OFF -DTAVRO_BENCH=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build build/release -j $(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install build/release
 
 bench: build-release
 	./build/release/bench/tavro32_bench

@@ -1,6 +1,8 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/MainWindow.h"
 #include "app/StartUp.h"
+#include "platform/SingleInstance.h"
 #include "tools/CommandLineCheck.h"
 
 #include <QApplication>
@@ -23,7 +25,23 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavro32.svg")));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // A program already running takes the files and comes forward; this one ends.
+    tavro::SingleInstance instance;
+    if (!cmd.newInstance) {
+        QStringList files = cmd.moreFiles;
+        if (!cmd.file.isEmpty())
+            files.prepend(cmd.file);
+        if (tavro::SingleInstance::handOver(files))
+            return 0;
+        instance.listen();
+    }
+
     tavro::Application app;
+    app.MoreFiles = cmd.moreFiles;
+    QObject::connect(&instance, &tavro::SingleInstance::filesHandedOver, &qapp, [&app](const QStringList &files) {
+        if (tavro::MainWindow *main = app.mainWindow())
+            main->openHandedOver(files);
+    });
     tavro::Main(app, cmd.file);
     if (app.ended())
         return 0;

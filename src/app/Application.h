@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     QString SearchText;
     QString ReplaceText;
     int FindOptions = 0;     // 4 = match case, 2 = whole words
+
+    /// Files named on the command line after the first; start-up opens them after it.
+    QStringList MoreFiles;
 
     /// Where the last image for a saved document was chosen; the image dialog starts there.
     QString LastImageFolder;

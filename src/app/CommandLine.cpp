@@ -12,17 +12,19 @@ namespace {
 QString usage()
 {
     return QStringLiteral(
-        "Usage: tavro32 [OPTION]... [--] [FILE]\n"
+        "Usage: tavro32 [OPTION]... [--] [FILE]...\n"
         "       tavro32 --check FILE...\n"
-        "Tavro-32, an HTML source editor. Opens FILE when one is given.\n"
+        "Tavro-32, an HTML source editor. Opens each FILE as a document.\n"
         "\n"
         "  -h, --help     show this help and exit\n"
         "  -v, --version  show the version and exit\n"
+        "  --new-instance start a separate program instead of handing the files to the one\n"
+        "                 already running\n"
         "  --check        check the tag pairs of each FILE (\"-\" for standard input) without opening\n"
         "                 a window; prints \"FILE: message\" for each finding, or \"FILE: Finished\n"
         "                 Checking Document\"; exit status 0 when all pass, 1 when a file has a\n"
         "                 finding, 2 when a file cannot be read\n"
-        "  --             end of options: what follows is the file name, even if it starts with '-'\n"
+        "  --             end of options: what follows are file names, even if they start with '-'\n"
         "\n"
         "Settings are kept in Tavro32.ini in the program's directory ($TAVRO32_HOME when set),\n"
         "or in $XDG_CONFIG_HOME/tavro32 when that directory cannot be written to.\n");
@@ -56,6 +58,8 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
             c.action = Action::Print;
             c.output = QStringLiteral("tavro32 ") + versionText + u'\n';
             return c;
+        } else if (options && arg == u"--new-instance") {
+            c.newInstance = true;
         } else if (options && arg == u"--check") {
             check = true;
         } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
@@ -71,17 +75,22 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
         c.checkFiles = files;
         return c;
     }
-    if (files.size() > 1)
-        return fail(QStringLiteral("only one file can be opened from the command line"));
-    if (!files.isEmpty() && !files.constFirst().isEmpty()) {
-        // Made absolute now: start-up changes the current directory before it opens the file.
-        QString name = files.constFirst();
-        const bool quoted = name.startsWith(u'"');
-        if (quoted)
+    // Made absolute now: start-up changes the current directory before it opens the files.
+    const auto absolute = [](QString name) {
+        if (name.startsWith(u'"'))
             name.remove(0, 1);
         if (name.endsWith(u'"'))
             name.chop(1);
-        c.file = name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
+        return name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
+    };
+    for (const QString &name : std::as_const(files)) {
+        const QString path = absolute(name);
+        if (path.isEmpty())
+            continue;
+        if (c.file.isEmpty())
+            c.file = path;
+        else
+            c.moreFiles << path;
     }
     return c;
 }

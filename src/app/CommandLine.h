@@ -12,6 +12,8 @@ struct CommandLine
     enum class Action { Run, Print, Check };
     Action action = Action::Run;
     QString file;      // the file to open, made absolute; empty for none
+    QStringList moreFiles; // the files after the first, made absolute, opened as documents too
+    bool newInstance = false; // --new-instance: do not hand the files to a program already running
     QStringList checkFiles; // for Check: the files to check, as given
     QString output;    // for Print: the text to print
     int exitCode = 0;

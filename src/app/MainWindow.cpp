@@ -724,6 +724,18 @@ void MainWindow::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
 }
 
+void MainWindow::openHandedOver(const QStringList &files)
+{
+    if (!isVisible())
+        return; // still starting (the disclaimer is up): the files are not taken
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    for (const QString &file : files)
+        OpenDocumentFile(m_app, *this, file);
+}
+
 void MainWindow::onSubWindowActivated()
 {
     updateMenus();

@@ -71,6 +71,10 @@ public:
     void setLaunchIcon(const QIcon &icon) { m_launchIcon = icon; }
     static QIcon defaultLaunchIcon();
 
+    /// Files another start of the program handed over: each opens as a document, and the window
+    /// comes forward.
+    void openHandedOver(const QStringList &files);
+
     /// The desktop session is ending (log-out): the same close-all run and save prompts as Exit.
     /// `mayAsk` is asked only when a document has unsaved changes, and says whether the user may
     /// be asked now. True when the program has closed; false asks the desktop not to end the

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <QFileInfo>
+
 #include "platform/ProfileFile.h"
 #include "platform/ProgramDirectory.h"
 
@@ -19,7 +21,11 @@ Settings::Settings(QString settingsDirectory, QString programDirectory)
 
 QString Settings::settingsFilePath() const { return m_settingsDir + QStringLiteral("/Tavro32.ini"); }
 QString Settings::customFilePath() const { return m_settingsDir + QStringLiteral("/Custom.dat"); }
-QString Settings::colorFilePath() const { return m_programDir + QStringLiteral("/COLOR.DAT"); }
+QString Settings::colorFilePath() const
+{
+    const QString own = m_programDir + QStringLiteral("/COLOR.DAT");
+    return QFileInfo::exists(own) ? own : ProgramDirectory::dataFile(QStringLiteral("COLOR.DAT"));
+}
 
 QString Settings::read(const QString &path, const QString &section, const QString &key)
 {

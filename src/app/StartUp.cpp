@@ -182,7 +182,7 @@ void Main(Application &app, const QString &commandLine)
         main = new MainWindow(app);
         app.setMainWindow(main);
     }
-    app.help().setHelpFile(ProgramDirectory::programDirectory() + QStringLiteral("/tavro32.qhc"));
+    app.help().setHelpFile(ProgramDirectory::dataFile(QStringLiteral("tavro32.qhc")));
     if (app.settings().ReadSetting(K::Accepted) != app.VersionText) {
         auto *agreement = new DisclaimerWindow(app);
         QObject::connect(agreement, &DisclaimerWindow::accepted, main,
@@ -213,13 +213,20 @@ void StartApplication(Application &app, const QString &commandLine)
         progress.step(100, QStringLiteral("complete"));
 
         if (!commandLine.isEmpty()) {
-            const QString name = withoutQuotes(commandLine);
-            const QFileInfo file(name);
-            if (!file.exists() || file.isDir())
-                return; // a missing file is ignored, and so are the hints
-            main.setEnabled(true);
-            main.show();
-            OpenDocumentFile(app, main, name);
+            bool opened = false;
+            for (const QString &name : QStringList{withoutQuotes(commandLine)} + app.MoreFiles) {
+                const QFileInfo file(name);
+                if (!file.exists() || file.isDir())
+                    continue; // a missing file is ignored
+                if (!opened) {
+                    main.setEnabled(true);
+                    main.show();
+                }
+                opened = true;
+                OpenDocumentFile(app, main, name);
+            }
+            if (!opened)
+                return; // and so are the hints, when no file could be opened
         }
 
         if (s.ReadSetting(K::ShowScreen) != u"nope")

@@ -226,6 +226,10 @@ void OpenCommand(Application &app, MainWindow &main)
     if (!chosen)
         return;
     app.settings().IniPath = *chosen;
+    if (const QFileInfo info(*chosen); info.exists() && !info.isFile() && !info.isDir()) {
+        OpenDocumentFile(app, main, *chosen); // says why a device or pipe cannot be opened
+        return;
+    }
     if (!isOpenableName(*chosen))
         return;
     AddRecentFile(main, *chosen);

@@ -218,7 +218,7 @@ void HelpWindow::showIndex(const QString &text)
 {
     if (!m_engine)
         return;
-    if (text.isEmpty() && m_indexFilter->text().isEmpty()) {
+    if (text.isEmpty()) {
         m_tabs->setCurrentIndex(2);
         m_engine->searchEngine()->queryWidget()->setFocus();
         return;

@@ -42,7 +42,7 @@ public:
     bool isInstalled() const { return m_engine != nullptr; }
     /// The one topic the index gives for `keyword`, or the index filtered by it.
     void showKeyword(const QString &keyword);
-    /// The index (filtered by `text`), or the search page when there is no text.
+    /// The index filtered by `text`, or the full-text search page when there is no text.
     void showIndex(const QString &text);
     void showContents();
     /// The topic on show (empty when none).

@@ -16,6 +16,16 @@ QString programDirectory()
     return QDir::currentPath();
 }
 
+QString dataFile(const QString &name)
+{
+    const QString own = programDirectory() + u'/' + name;
+    if (QFileInfo::exists(own) || !QCoreApplication::instance())
+        return own;
+    const QString installed =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavro32/") + name);
+    return QFileInfo::exists(installed) ? installed : own;
+}
+
 QString settingsDirectory()
 {
     const QString dir = programDirectory();

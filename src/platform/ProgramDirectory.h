@@ -10,6 +10,11 @@ namespace ProgramDirectory {
 /// The directory of the executable, or $TAVRO32_HOME when it is set. Help files and COLOR.DAT are read here.
 QString programDirectory();
 
+/// A data file the program ships (COLOR.DAT, the help collection): in the program directory
+/// when it is there, else in the installed data folder (../share/tavro32 beside the program's
+/// bin folder); the program directory's path when neither has it.
+QString dataFile(const QString &name);
+
 /// Where Tavro32.ini and Custom.dat are kept: the program directory when it can be written to,
 /// otherwise $XDG_CONFIG_HOME/tavro32 (~/.config/tavro32).
 QString settingsDirectory();

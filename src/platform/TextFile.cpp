@@ -107,26 +107,54 @@ QByteArray encode(const QString &text, const TextFormat &format)
     return bytes;
 }
 
+std::optional<QByteArray> readAtMost(QIODevice &device, qint64 limit, const QString &name, QString *error)
+{
+    QByteArray bytes;
+    char chunk[1 << 16];
+    for (;;) {
+        const qint64 n = device.read(chunk, sizeof chunk);
+        if (n < 0) {
+            if (error)
+                *error = device.errorString();
+            return std::nullopt;
+        }
+        if (n == 0)
+            break; // the end (a file that shrank while being read ends early)
+        if (bytes.size() + n > limit) {
+            if (error)
+                *error = QStringLiteral("%1 is larger than a document can hold (at most %2 MB).")
+                             .arg(name)
+                             .arg(limit / (1024 * 1024));
+            return std::nullopt;
+        }
+        bytes.append(chunk, static_cast<qsizetype>(n));
+    }
+    return bytes;
+}
+
 std::optional<Loaded> load(const QString &path, QString *error, bool keepOriginal)
 {
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    const QFileInfo info(path); // follows links: what counts is what they point to
+    if (info.isDir())
+        return fail(QStringLiteral("%1 is a folder.").arg(path));
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("%1 is not a regular file (a device, pipe or socket).").arg(path));
+    if (info.exists() && info.size() > kMaxBytes)
+        return fail(QStringLiteral("%1 is larger than a document can hold (at most %2 MB).")
+                        .arg(path)
+                        .arg(kMaxBytes / (1024 * 1024)));
     QFile file(path);
-    if (QFileInfo(path).isDir()) {
-        if (error)
-            *error = QStringLiteral("%1 is a folder.").arg(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    auto bytes = readAtMost(file, kMaxBytes, path, error);
+    if (!bytes)
         return std::nullopt;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
-    }
-    return decode(bytes, keepOriginal);
+    return decode(*bytes, keepOriginal);
 }
 
 bool canEncode(const QString &text, const TextFormat &format)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <optional>
 
@@ -37,7 +38,15 @@ struct Loaded
 Loaded decode(const QByteArray &bytes, bool keepOriginal = true);
 QByteArray encode(const QString &text, const TextFormat &format);
 
-/// Reads the whole file; nullopt with `error` set when it cannot be read.
+/// The largest file a document takes: its text must stay within what the editor can address.
+inline constexpr qint64 kMaxBytes = qint64(1024) * 1024 * 1024;
+
+/// Reads `device` to its end, refusing more than `limit` bytes (a device that never ends, a
+/// file that grows); nullopt with `error` set (naming `name`) on failure.
+std::optional<QByteArray> readAtMost(QIODevice &device, qint64 limit, const QString &name, QString *error = nullptr);
+
+/// Reads the whole file; nullopt with `error` set when it cannot be read. Folders, devices,
+/// pipes and sockets are refused without being opened, and so are files above kMaxBytes.
 std::optional<Loaded> load(const QString &path, QString *error = nullptr, bool keepOriginal = true);
 
 /// Writes atomically: the old file stays as it was on any failure. Keeps the file's permissions

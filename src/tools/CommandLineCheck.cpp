@@ -24,10 +24,12 @@ int runCommandLineCheck(const QStringList &files, FILE *out, FILE *err)
         QString error;
         if (name == u"-") {
             QFile in;
-            if (in.open(stdin, QIODevice::ReadOnly))
-                loaded = TextFile::decode(in.readAll(), false);
-            else
+            if (in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+                if (const auto bytes = TextFile::readAtMost(in, TextFile::kMaxBytes, name, &error))
+                    loaded = TextFile::decode(*bytes, false);
+            } else {
                 error = in.errorString();
+            }
         } else {
             loaded = TextFile::load(name, &error, false);
         }

@@ -22,7 +22,11 @@ TEST(CommandLineTest, Parsing)
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(parse({"-h"}).output.startsWith("Usage: tavro32"));
 
-    for (const QStringList &bad : {QStringList{"-x"}, QStringList{"a.html", "b.html"}}) {
+    const CommandLine several = parse({"a.html", "\"/b c.html\"", "--", "-d.html"});
+    EXPECT_EQ(several.file, QDir::current().absoluteFilePath("a.html"));
+    EXPECT_EQ(several.moreFiles, (QStringList{"/b c.html", QDir::current().absoluteFilePath("-d.html")}));
+
+    for (const QStringList &bad : {QStringList{"-x"}, QStringList{"a.html", "--bogus"}}) {
         const CommandLine c = parse(bad);
         EXPECT_EQ(c.action, CommandLine::Action::Print);
         EXPECT_EQ(c.exitCode, 2);

@@ -1,5 +1,7 @@
 #include "support/AppFixture.h"
 
+#include <sys/stat.h>
+
 #include "app/SplashWindow.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
@@ -227,6 +229,25 @@ TEST_F(StartUpTest, CommandLineFile)
     storePlacement({{"Help", "Showhints", "0"}});
     start(path);
     EXPECT_EQ(hints, 1) << "Showscreen \"nope\" and Showhints 0 show the hints";
+}
+
+TEST_F(StartUpTest, SeveralFilesOpenAsSeveralDocumentsAndAPipeIsRefused)
+{
+    const QString a = writeFile("a.html", "<P>a</P>");
+    const QString b = writeFile("b.html", "<P>b</P>");
+    const QString pipe = QDir(home()).filePath("pipe.html");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    storePlacement({{"Help", "Showhints", "1"}});
+    app->MoreFiles = {QDir(home()).filePath("gone.html"), pipe, b};
+    messages->expect(MessageBoxes::Answer::Ok);
+    start(a); // a pipe would block its reader for ever: it is refused without being opened
+    QStringList captions;
+    for (DocumentWindow *doc : main().openDocuments())
+        captions << doc->caption();
+    EXPECT_EQ(captions, (QStringList{a, b}));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text, "Cannot Open File\n" + pipe + ": " + pipe
+                                           + " is not a regular file (a device, pipe or socket).");
 }
 
 TEST_F(StartUpTest, MissingCommandLineFileStartsEmptyWithoutHints)

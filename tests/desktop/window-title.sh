@@ -24,7 +24,7 @@ for d in $(seq 150 199); do [[ -e /tmp/.X$d-lock ]] || { display=:$d; break; }; 
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do xwininfo -display "$display" -root >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0 "$program" >"$home/out.log" 2>&1 &
+DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0 "$program" --new-instance >"$home/out.log" 2>&1 &
 app=$!
 titles=
 for _ in $(seq 150); do

@@ -130,6 +130,8 @@ TEST(HelpWindowTest, KeywordsContentsSearchAndAMissingCollection)
     EXPECT_TRUE(engine.window()->currentTopic().path().endsWith("/topics/index.html"));
     engine.searchKeyword("<FR");
     EXPECT_EQ(engine.window()->currentTab(), "Index");
+    engine.searchKeyword("");
+    EXPECT_EQ(engine.window()->currentTab(), "Search") << "Search for help on... always opens the search";
     engine.showContext(6);
     EXPECT_TRUE(engine.window()->isVisible());
     engine.quit();
