@@ -1,4 +1,5 @@
 #include "BenchDocuments.h"
+#include "documents/Recovery.h"
 
 #include "platform/HtmlHighlighter.h"
 #include "platform/TextEditor.h"
@@ -104,6 +105,36 @@ void BM_SaveDocument(benchmark::State &state)
         benchmark::DoNotOptimize(tavro::TextFile::save(path, e.editor.text(), loaded.format));
 }
 BENCHMARK(BM_SaveDocument)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+/// The pause typing sees when a document's recovery journal is written: the text taken out of
+/// the editor and written atomically with its header.
+void BM_WriteRecoveryJournal(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    Editor e;
+    auto loaded = tavro::TextFile::decode(fileBytes(state.range(0)));
+    e.editor.setText(loaded.text);
+    tavro::RecoveryJournal::Entry entry;
+    entry.path = dir.path() + "/page.html";
+    entry.format = loaded.format;
+    for (auto _ : state) {
+        entry.text = e.editor.text();
+        entry.written = QDateTime::currentDateTime();
+        benchmark::DoNotOptimize(tavro::RecoveryJournal::writeJournal(dir.path() + "/1.journal", entry));
+    }
+}
+BENCHMARK(BM_WriteRecoveryJournal)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+/// What typing waits for when a journal is due: the text taken out of the editor (the encoding
+/// and the writing happen on the journal's own thread).
+void BM_JournalPauseForTyping(benchmark::State &state)
+{
+    Editor e;
+    e.editor.setText(tavro::TextFile::decode(fileBytes(state.range(0))).text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.editor.text());
+}
+BENCHMARK(BM_JournalPauseForTyping)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "documents/Recovery.h"
 #include "app/StartUp.h"
 #include "platform/SingleInstance.h"
 #include "tools/CommandLineCheck.h"
@@ -38,6 +39,8 @@ int main(int argc, char *argv[])
 
     tavro::Application app;
     app.MoreFiles = cmd.moreFiles;
+    tavro::RecoveryJournal recovery;
+    app.recovery = &recovery;
     QObject::connect(&instance, &tavro::SingleInstance::filesHandedOver, &qapp, [&app](const QStringList &files) {
         if (tavro::MainWindow *main = app.mainWindow())
             main->openHandedOver(files);

@@ -17,6 +17,7 @@ namespace tavro {
 
 class DocumentWindow;
 class MainWindow;
+class RecoveryJournal;
 class TextEditor;
 
 /// The program-wide state every window works with. One per run; each test builds its own.
@@ -47,6 +48,10 @@ public:
     QString SearchText;
     QString ReplaceText;
     int FindOptions = 0;     // 4 = match case, 2 = whole words
+
+    /// The journal of unsaved work, when the program keeps one (the real program does; tests
+    /// that want one set it).
+    RecoveryJournal *recovery = nullptr;
 
     /// Files named on the command line after the first; start-up opens them after it.
     QStringList MoreFiles;

@@ -8,6 +8,7 @@
 #include "documents/DocumentWindow.h"
 #include "documents/NewDocument.h"
 #include "documents/Printing.h"
+#include "documents/Recovery.h"
 #include "platform/CommonDialogs.h"
 #include "tags/Insertion.h"
 #include "tags/TagCommands.h"
@@ -433,6 +434,8 @@ DocumentWindow *MainWindow::NewDocumentWindow()
 {
     auto *doc = new DocumentWindow(m_app, *this);
     m_app.Documents.emplace_back(doc);
+    if (m_app.recovery)
+        m_app.recovery->watch(doc);
     m_mdi->addSubWindow(doc);
     doc->showMaximized();
     m_mdi->setActiveSubWindow(doc);

@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "documents/RecoveryDialog.h"
 #include "platform/ProgramDirectory.h"
 
 #include "app/Application.h"
@@ -202,6 +203,8 @@ void StartApplication(Application &app, const QString &commandLine)
     main.hide();
     if (!restoreStoredChoices(app, main, progress, commandLine))
         defaultPlacement(app, main);
+    // Work a program that did not end normally left behind, before anything else is opened.
+    OfferRecovery(app, main);
 
     progress.step(95, QStringLiteral("file info"));
     if (s.ReadSetting(K::TagCase) == u"Lower")

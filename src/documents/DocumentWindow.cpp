@@ -83,6 +83,7 @@ QString DocumentWindow::savedState() const
 void DocumentWindow::setSavedState(const QString &state)
 {
     m_bsaved->setText(state);
+    emit savedStateChanged();
 }
 
 void DocumentWindow::setFormat(const TextFormat &format)

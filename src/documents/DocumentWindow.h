@@ -71,6 +71,10 @@ public:
     /// Closes without asking, whatever the saved state (used when the program is torn down).
     void discard();
 
+signals:
+    /// The saved state was set (saved, unsaved, new).
+    void savedStateChanged();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

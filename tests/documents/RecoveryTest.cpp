@@ -1,0 +1,147 @@
+#include "support/AppFixture.h"
+
+#include "documents/DocumentFiles.h"
+#include "documents/DocumentWindow.h"
+#include "documents/Recovery.h"
+#include "documents/RecoveryDialog.h"
+#include "platform/TextEditor.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace tavro::test {
+namespace {
+
+class RecoveryTest : public RunningAppFixture
+{
+protected:
+    void SetUp() override
+    {
+        RunningAppFixture::SetUp();
+        journal = std::make_unique<RecoveryJournal>(state.path());
+        journal->setDelays(50, 200);
+        app->recovery = journal.get();
+    }
+    void TearDown() override
+    {
+        app->recovery = nullptr;
+        RunningAppFixture::TearDown();
+        journal.reset();
+    }
+    /// Waits until the file exists (and holds `text` after its header, when given).
+    static bool appears(const QString &file, const QString &text = {})
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (const auto e = RecoveryJournal::readJournal(file); e && (text.isNull() || e->text == text))
+                return true;
+            QTest::qWait(10);
+        }
+        return false;
+    }
+
+    QTemporaryDir state;
+    std::unique_ptr<RecoveryJournal> journal;
+};
+
+TEST_F(RecoveryTest, UnsavedWorkIsJournaledAndSavingOrClosingRemovesIt)
+{
+    const QString path = writeFile("page.html", "<P>one</P>\r\n");
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    ASSERT_NE(doc, nullptr);
+    const QString file = journal->journalOf(doc);
+    EXPECT_FALSE(QFile::exists(file)) << "nothing to keep while the document is saved";
+
+    type(doc->editor(), "x");
+    ASSERT_TRUE(appears(file, "x<P>one</P>\n"));
+    const auto e = RecoveryJournal::readJournal(file);
+    EXPECT_EQ(e->path, path);
+    EXPECT_EQ(e->format.lineBreak, "\r\n");
+
+    choose("mnusave");
+    journal->flush();
+    EXPECT_EQ(doc->savedState(), "YES");
+    EXPECT_FALSE(QFile::exists(file)) << "saved: the file holds the text";
+
+    type(doc->editor(), "y");
+    ASSERT_TRUE(appears(file));
+    messages->expect(MessageBoxes::Answer::No);
+    doc->close();
+    settle();
+    journal->flush();
+    EXPECT_FALSE(QFile::exists(file)) << "closed without saving";
+}
+
+TEST_F(RecoveryTest, ARunningProgramsJournalsAreNotOfferedAndAbandonedOnesAre)
+{
+    DocumentWindow *doc = main().NewDocumentWindow();
+    type(doc->editor(), "typed and never saved");
+    const QString file = journal->journalOf(doc);
+    ASSERT_TRUE(appears(file, "typed and never saved"));
+
+    // Another program starting now sees the journal but may not take it: its owner runs.
+    RecoveryJournal other(state.path());
+    EXPECT_TRUE(other.leftBehind().isEmpty());
+
+    // The owner is gone without ending normally (its lock is left to nobody).
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString copy = QDir(state.path()).filePath("crashed");
+    ASSERT_TRUE(QDir().mkpath(copy));
+    ASSERT_TRUE(QFile::copy(file, copy + "/1.journal"));
+    const auto left = other.leftBehind();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].text, "typed and never saved");
+    EXPECT_TRUE(left[0].path.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder)) << "the running program's folder is untouched";
+}
+
+TEST_F(RecoveryTest, RecoverDiscardAndLater)
+{
+    const QString crashed = QDir(state.path()).filePath("crashed");
+    ASSERT_TRUE(QDir().mkpath(crashed));
+    const QString named = writeFile("named.html", "old");
+    RecoveryJournal::Entry a;
+    a.path = named;
+    a.format.lineBreak = "\r\n";
+    a.written = QDateTime::currentDateTime().addSecs(-60);
+    a.text = QString("new text\nwith \u00e9 and a NUL \u2400");
+    ASSERT_TRUE(RecoveryJournal::writeJournal(crashed + "/1.journal", a));
+    RecoveryJournal::Entry b;
+    b.untitled = 2;
+    b.written = QDateTime::currentDateTime().addSecs(-30);
+    b.text = "discard me";
+    ASSERT_TRUE(RecoveryJournal::writeJournal(crashed + "/2.journal", b));
+    RecoveryJournal::Entry c;
+    c.untitled = 3;
+    c.written = QDateTime::currentDateTime();
+    c.text = "later";
+    ASSERT_TRUE(RecoveryJournal::writeJournal(crashed + "/3.journal", c));
+
+    QTimer::singleShot(0, [this] {
+        QWidget *dialog = topLevel("recovery");
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QComboBox *>("choice(1)")->setCurrentIndex(1); // Discard
+        dialog->findChild<QComboBox *>("choice(2)")->setCurrentIndex(2); // Later
+        dialog->findChild<QPushButton *>("recoverok")->click();
+    });
+    OfferRecovery(*app, main());
+    journal->flush();
+    ASSERT_EQ(main().openDocuments().size(), 1);
+    DocumentWindow *doc = main().openDocuments().first();
+    EXPECT_EQ(doc->caption(), named);
+    EXPECT_EQ(doc->savedState(), "NO");
+    EXPECT_EQ(doc->editor()->text(), a.text);
+    EXPECT_EQ(doc->format().lineBreak, "\r\n");
+    EXPECT_TRUE(QFile::exists(journal->journalOf(doc))) << "journaled again at once";
+    EXPECT_EQ(fileBytes(named), "old") << "recovering writes nothing to the file";
+
+    const auto left = journal->leftBehind();
+    ASSERT_EQ(left.size(), 1) << "only the one put off is offered again";
+    EXPECT_EQ(left[0].text, "later");
+}
+
+} // namespace
+} // namespace tavro::test
