@@ -31,6 +31,7 @@ install: deps
 bench: build-release
 	./build/release/bench/tavro32_bench
 	scripts/bench-check-vs-tidy build/release/src/tavro32
+	scripts/bench-open-vs-geany build/release/src/tavro32
 
 fuzz: deps
 	@cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVRO_FUZZ=ON >/dev/null
