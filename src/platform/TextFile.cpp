@@ -110,6 +110,9 @@ QByteArray encode(const QString &text, const TextFormat &format)
 std::optional<QByteArray> readAtMost(QIODevice &device, qint64 limit, const QString &name, QString *error)
 {
     QByteArray bytes;
+    // A file says how large it is: one buffer of that size (it may still grow or shrink).
+    if (!device.isSequential() && device.size() > 0)
+        bytes.reserve(static_cast<qsizetype>(qMin(device.size(), limit) + 1));
     char chunk[1 << 16];
     for (;;) {
         const qint64 n = device.read(chunk, sizeof chunk);
