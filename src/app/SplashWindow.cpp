@@ -17,18 +17,16 @@
 
 namespace tavro {
 
-namespace {
-QPixmap splashPicture(const QSize &size, qreal ratio)
+QPixmap productPicture(const QSize &size, qreal ratio, const QColor &background)
 {
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::white);
+    pixmap.fill(background);
     QSvgRenderer svg(QStringLiteral(":/images/splash.svg"));
     QPainter painter(&pixmap);
     svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
-} // namespace
 
 SplashWindow::SplashWindow(Application &app, MainWindow &main)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_app(app), m_main(main)
@@ -52,7 +50,7 @@ SplashWindow::SplashWindow(Application &app, MainWindow &main)
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("Image1"));
     m_picture->setAlignment(Qt::AlignCenter);
-    m_picture->setPixmap(splashPicture(QSize(width() - 16, 170), devicePixelRatioF()));
+    m_picture->setPixmap(productPicture(QSize(width() - 16, 170), devicePixelRatioF(), Qt::white));
     layout->addWidget(m_picture);
 
     m_version = new QLabel(this);

@@ -1,15 +1,14 @@
 #include "AboutBox.h"
 
 #include "app/Application.h"
+#include "app/SplashWindow.h"
 #include "help/HelpWindows.h"
 #include "platform/Twips.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace tavro {
@@ -17,17 +16,6 @@ namespace tavro {
 namespace {
 constexpr int kMargin = 10;
 const QSize kPictureSize(300, 170);
-
-QPixmap productPicture(qreal ratio)
-{
-    QPixmap pixmap(kPictureSize * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer svg(QStringLiteral(":/images/splash.svg"));
-    QPainter painter(&pixmap);
-    svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(kPictureSize)));
-    return pixmap;
-}
 } // namespace
 
 AboutBox::AboutBox(Application &app, MainWindow &main)
@@ -48,7 +36,7 @@ AboutBox::AboutBox(Application &app, MainWindow &main)
     auto *canvas = new QWidget(border);
     auto *picture = new QLabel(canvas);
     picture->setObjectName(QStringLiteral("Image1"));
-    picture->setPixmap(productPicture(devicePixelRatioF()));
+    picture->setPixmap(productPicture(kPictureSize, devicePixelRatioF(), Qt::transparent));
     picture->setGeometry(QRect(QPoint(kMargin, kMargin), kPictureSize));
 
     QFont versionFont(QStringLiteral("Arial"));

@@ -34,11 +34,6 @@ namespace K = SettingsKeys;
 
 namespace {
 
-QString browserKey(int number)
-{
-    return QString::fromLatin1(K::BrowserKeyPrefix) + QString::number(number);
-}
-
 QLabel *heading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -246,7 +241,7 @@ void PreferencesDialog::load()
         m_autoSize->setChecked(false);
     bool anyBrowser = false;
     for (int i = 0; i < 4; ++i) {
-        const QString path = s.ReadSetting(QString::fromLatin1(K::PreviewSection), browserKey(i + 1));
+        const QString path = Preview::readBrowser(app(), i + 1);
         if (path != u"unknown")
             m_browsers[static_cast<std::size_t>(i)]->setText(path);
         anyBrowser = anyBrowser || !m_browsers[static_cast<std::size_t>(i)]->text().isEmpty();
@@ -392,8 +387,7 @@ void PreferencesDialog::accept()
     s.WriteSetting(K::TagCase, m_lowerCase->isChecked() ? QStringLiteral("Lower") : QStringLiteral("Normal"));
     s.WriteSetting(K::ImageAutoSize, m_autoSize->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
     for (int i = 0; i < 4; ++i)
-        s.WriteSetting(QString::fromLatin1(K::PreviewSection), browserKey(i + 1),
-                       m_browsers[static_cast<std::size_t>(i)]->text());
+        Preview::writeBrowser(app(), i + 1, m_browsers[static_cast<std::size_t>(i)]->text());
     const int option = selectedOption();
     s.WriteSetting(K::PreviewOption, NumberText::withSignPlace(option));
     const QString path = option <= 3 ? m_browsers[static_cast<std::size_t>(option)]->text() : QString();

@@ -30,11 +30,6 @@ QString browserKey(int number)
     return QString::fromLatin1(K::BrowserKeyPrefix) + QString::number(number);
 }
 
-QString readBrowser(Application &app, int number)
-{
-    return app.settings().ReadSetting(QString::fromLatin1(K::PreviewSection), browserKey(number));
-}
-
 /// A browser setting that names a file ("unknown" and empty name none).
 bool browserExists(const QString &path)
 {
@@ -90,6 +85,16 @@ void startBrowser(Application &app, const QString &program, const QString &file)
 }
 
 } // namespace
+
+QString readBrowser(Application &app, int number)
+{
+    return app.settings().ReadSetting(QString::fromLatin1(K::PreviewSection), browserKey(number));
+}
+
+void writeBrowser(Application &app, int number, const QString &path)
+{
+    app.settings().WriteSetting(QString::fromLatin1(K::PreviewSection), browserKey(number), path);
+}
 
 int previewOption(Application &app)
 {

@@ -16,6 +16,10 @@ namespace Preview {
 /// missing setting is 0.
 int previewOption(Application &app);
 
+/// The program set for browser 1-4 ("unknown" when none is).
+QString readBrowser(Application &app, int number);
+void writeBrowser(Application &app, int number, const QString &path);
+
 /// Hands the active document to the chosen browser (or only saves it).
 void PreviewDocument(Application &app, MainWindow &main);
 

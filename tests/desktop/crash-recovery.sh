@@ -3,30 +3,14 @@
 # and recovers: the typed text comes back byte for byte.
 #   crash-recovery.sh PROGRAM
 set -u
+. "$(dirname "$0")/lib.sh"
 program=$1
 home=$(mktemp -d)
 trap 'kill -9 $app 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
 app=
-cat >"$home/Tavro32.ini" <<'INI'
-[Agreement]
-accepted=version 2.53
-[Window Options]
-Windowstate=Normal
-Window Top= 600
-Window Left= 600
-Window Height= 7000
-Window Width= 10000
-Tools=NONE
-[Startup]
-Showscreen=nope
-[Help]
-Showhints=1
-INI
+write_settings "$home" Tools=NONE
 printf '<P>named</P>\n' >"$home/page.html"
-for d in $(seq 250 299); do [[ -e /tmp/.X$d-lock ]] || { display=:$d; break; }; done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do xwininfo -display "$display" -root >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 250 299
 export DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0
 export XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"

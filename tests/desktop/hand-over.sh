@@ -3,31 +3,16 @@
 # that file; --new-instance starts a separate program instead.
 #   hand-over.sh PROGRAM
 set -u
+. "$(dirname "$0")/lib.sh"
 program=$1
 home=$(mktemp -d)
 export XDG_RUNTIME_DIR=$home/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 trap 'kill $first $separate $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
 first= separate=
-cat >"$home/Tavro32.ini" <<'INI'
-[Agreement]
-accepted=version 2.53
-[Window Options]
-Windowstate=Normal
-Window Top= 1500
-Window Left= 1500
-Window Height= 6000
-Window Width= 9000
-[Startup]
-Showscreen=nope
-[Help]
-Showhints=1
-INI
+write_settings "$home"
 printf '<P>handed over</P>\n' >"$home/page.html"
-for d in $(seq 200 249); do [[ -e /tmp/.X$d-lock ]] || { display=:$d; break; }; done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do xwininfo -display "$display" -root >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 200 249
 export DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0
 "$program" >"$home/first.log" 2>&1 &
 first=$!

@@ -3,27 +3,12 @@
 # it must be the caption alone, with nothing appended by the toolkit.
 #   window-title.sh PROGRAM
 set -u
+. "$(dirname "$0")/lib.sh"
 program=$1
 home=$(mktemp -d)
 trap 'kill $app $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
-cat >"$home/Tavro32.ini" <<'INI'
-[Agreement]
-accepted=version 2.53
-[Window Options]
-Windowstate=Normal
-Window Top= 1500
-Window Left= 1500
-Window Height= 6000
-Window Width= 9000
-[Startup]
-Showscreen=nope
-[Help]
-Showhints=1
-INI
-for d in $(seq 150 199); do [[ -e /tmp/.X$d-lock ]] || { display=:$d; break; }; done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do xwininfo -display "$display" -root >/dev/null 2>&1 && break; sleep 0.1; done
+write_settings "$home"
+start_xvfb 150 199
 DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0 "$program" --new-instance >"$home/out.log" 2>&1 &
 app=$!
 titles=
