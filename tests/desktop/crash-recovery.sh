@@ -10,12 +10,12 @@ trap 'kill -9 $app 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf
 app=
 write_settings "$home" Tools=NONE
 printf '<P>named</P>\n' >"$home/page.html"
-start_xvfb 250 299
+start_xvfb 250 299 || exit 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0
 export XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 journals=$XDG_STATE_HOME/tavro32/recovery
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; tail -n 20 "$home"/run*.log 2>/dev/null; exit 1; }
 window() { # waits for a window whose name matches $1 and gives its id
   local id
   for _ in $(seq 100); do id=$(xdotool search --name "$1" 2>/dev/null | head -1); [[ -n $id ]] && { echo "$id"; return 0; }; sleep 0.1; done

@@ -12,12 +12,18 @@ write_settings() {
   } >"$dir/Tavro32.ini"
 }
 
-# start_xvfb FIRST LAST: a virtual display on the first free number in FIRST..LAST; sets
-# `display` and `xvfb` (its process) and waits until it answers.
+# start_xvfb FIRST LAST: a virtual display on a free number in FIRST..LAST; sets `display` and
+# `xvfb` (its process) once it answers. A number whose server does not come up is passed over.
 start_xvfb() {
   local d
-  for d in $(seq "$1" "$2"); do [[ -e /tmp/.X$d-lock ]] || { display=:$d; break; }; done
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do xwininfo -display "$display" -root >/dev/null 2>&1 && break; sleep 0.1; done
+  for d in $(seq "$1" "$2"); do
+    [[ -e /tmp/.X$d-lock ]] && continue
+    display=:$d
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do xwininfo -display "$display" -root >/dev/null 2>&1 && return 0; sleep 0.1; done
+    kill "$xvfb" 2>/dev/null
+  done
+  echo "no virtual display could be started"
+  return 1
 }
