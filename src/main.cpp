@@ -3,6 +3,8 @@
 #include "app/MainWindow.h"
 #include "documents/Recovery.h"
 #include "app/StartUp.h"
+#include "platform/LargePages.h"
+#include "platform/ReadAhead.h"
 #include "platform/SingleInstance.h"
 #include "tools/CommandLineCheck.h"
 
@@ -19,6 +21,16 @@ int main(int argc, char *argv[])
         std::fputs(cmd.output.toLocal8Bit().constData(), cmd.exitCode == 0 ? stdout : stderr);
         return cmd.exitCode;
     }
+
+    // A large file is opened by the program started again for it (which puts the environment
+    // back as it was); a first start may start again.
+    if (!tavro::LargePages::restoreEnvironment())
+        tavro::LargePages::restartForLargeFile(cmd.file, argv);
+
+    // The file to show is read while the window system and the main window come up.
+    tavro::ReadAhead readAhead;
+    if (!cmd.file.isEmpty())
+        readAhead.start(cmd.file);
 
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavro32"));
@@ -39,6 +51,7 @@ int main(int argc, char *argv[])
 
     tavro::Application app;
     app.MoreFiles = cmd.moreFiles;
+    app.readAhead = &readAhead;
     tavro::RecoveryJournal recovery;
     app.recovery = &recovery;
     QObject::connect(&instance, &tavro::SingleInstance::filesHandedOver, &qapp, [&app](const QStringList &files) {

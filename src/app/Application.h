@@ -17,6 +17,7 @@ namespace tavro {
 
 class DocumentWindow;
 class MainWindow;
+class ReadAhead;
 class RecoveryJournal;
 class TextEditor;
 
@@ -52,6 +53,10 @@ public:
     /// The journal of unsaved work, when the program keeps one (the real program does; tests
     /// that want one set it).
     RecoveryJournal *recovery = nullptr;
+
+    /// The file named on the command line, read while the main window is built (none in tests
+    /// unless they set one).
+    ReadAhead *readAhead = nullptr;
 
     /// Files named on the command line after the first; start-up opens them after it.
     QStringList MoreFiles;

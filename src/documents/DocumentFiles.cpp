@@ -5,6 +5,7 @@
 #include "documents/DocumentWindow.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ReadAhead.h"
 #include "platform/TextEditor.h"
 #include "platform/TextFile.h"
 #include "platform/WaitCursor.h"
@@ -55,7 +56,13 @@ std::optional<TextFile::Loaded> loadForDocument(Application &app, MainWindow &ma
     std::optional<TextFile::Loaded> loaded;
     {
         WaitCursor wait;
-        loaded = TextFile::load(path, &error);
+        std::optional<ReadAhead::Result> ahead = app.readAhead ? app.readAhead->take(path) : std::nullopt;
+        if (ahead) {
+            loaded = std::move(ahead->loaded);
+            error = ahead->error;
+        } else {
+            loaded = TextFile::load(path, &error);
+        }
     }
     main.setInfo(QString());
     if (!loaded)

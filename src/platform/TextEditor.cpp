@@ -54,8 +54,13 @@ TextEditor::TextEditor(QWidget *parent)
 
 int TextEditor::lineNumberAreaWidth() const
 {
+    return gutterWidthFor(blockCount());
+}
+
+int TextEditor::gutterWidthFor(qsizetype lines) const
+{
     int digits = 1;
-    for (int max = qMax(1, blockCount()); max >= 10; max /= 10)
+    for (qsizetype max = qMax<qsizetype>(1, lines); max >= 10; max /= 10)
         ++digits;
     return 8 + fontMetrics().horizontalAdvance(u'9') * qMax(3, digits);
 }
@@ -79,7 +84,7 @@ void TextEditor::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
     const QRect cr = contentsRect();
-    m_gutter->setGeometry(QRect(cr.left(), cr.top(), lineNumberAreaWidth(), cr.height()));
+    m_gutter->setGeometry(QRect(cr.left(), cr.top(), viewportMargins().left(), cr.height()));
 }
 
 void TextEditor::changeEvent(QEvent *event)
@@ -89,7 +94,7 @@ void TextEditor::changeEvent(QEvent *event)
         m_gutter->setFont(font());
         updateGutterWidth();
         const QRect cr = contentsRect();
-        m_gutter->setGeometry(QRect(cr.left(), cr.top(), lineNumberAreaWidth(), cr.height()));
+        m_gutter->setGeometry(QRect(cr.left(), cr.top(), viewportMargins().left(), cr.height()));
     }
 }
 
@@ -160,7 +165,19 @@ qsizetype TextEditor::findIn(QStringView text, QStringView what, qsizetype from,
 
 void TextEditor::setText(const QString &text)
 {
-    setPlainText(text);
+    // Every change of the text's width lays out all of its lines again. Give the gutter and the
+    // vertical scroll bar the room this text needs before it goes in, so that it is laid out once.
+    const qsizetype lines = text.count(u'\n') + 1;
+    setViewportMargins(gutterWidthFor(lines), 0, 0, 0);
+    const int visibleLines = viewport()->height() / qMax(1, fontMetrics().lineSpacing());
+    const bool scrolls = lines > visibleLines || text.size() > 64 * 1024; // long enough to scroll when wrapped too
+    if (scrolls && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setPlainText(text);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        setPlainText(text);
+    }
 }
 
 int TextEditor::textLength() const

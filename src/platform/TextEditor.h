@@ -57,6 +57,8 @@ public:
     /// The line-number gutter at the left; it follows the editor's font.
     QWidget *lineNumberArea() const { return m_gutter; }
     int lineNumberAreaWidth() const;
+    /// The gutter's width for a text of `lines` lines.
+    int gutterWidthFor(qsizetype lines) const;
     void paintLineNumbers(QPaintEvent *event);
 
     /// Keys the program's menus claim: the editor leaves them to the menus (Redo, for one).

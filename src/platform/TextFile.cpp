@@ -10,10 +10,26 @@ namespace tavro::TextFile {
 
 namespace {
 
+struct LineBreakCounts
+{
+    qsizetype crlf = 0, lf = 0, cr = 0;
+
+    void applyTo(TextFormat &format) const
+    {
+        format.mixedLineBreaks = (crlf > 0) + (lf > 0) + (cr > 0) > 1;
+        if (crlf >= lf && crlf >= cr && crlf > 0)
+            format.lineBreak = QStringLiteral("\r\n");
+        else if (cr > lf)
+            format.lineBreak = QStringLiteral("\r");
+        else
+            format.lineBreak = QStringLiteral("\n");
+    }
+};
+
 /// Turns every CR LF, CR and LF into "\n" and tells which style was used most.
 QString normalizeLineBreaks(const QString &in, TextFormat &format)
 {
-    qsizetype crlf = 0, lf = 0, cr = 0;
+    LineBreakCounts breaks;
     QString out;
     out.reserve(in.size());
     const qsizetype n = in.size();
@@ -24,50 +40,92 @@ QString normalizeLineBreaks(const QString &in, TextFormat &format)
             out.append(s + runStart, i - runStart);
             out.append(u'\n');
             if (i + 1 < n && s[i + 1] == u'\n') {
-                ++crlf;
+                ++breaks.crlf;
                 ++i;
             } else {
-                ++cr;
+                ++breaks.cr;
             }
             runStart = i + 1;
         } else if (s[i] == u'\n') {
-            ++lf;
+            ++breaks.lf;
         }
     }
-    if (crlf == 0 && cr == 0)
+    if (breaks.crlf == 0 && breaks.cr == 0)
         out = in; // nothing to change: share the data
     else
         out.append(s + runStart, n - runStart);
 
-    format.mixedLineBreaks = (crlf > 0) + (lf > 0) + (cr > 0) > 1;
-    if (crlf >= lf && crlf >= cr && crlf > 0)
-        format.lineBreak = QStringLiteral("\r\n");
-    else if (cr > lf)
-        format.lineBreak = QStringLiteral("\r");
-    else
-        format.lineBreak = QStringLiteral("\n");
+    breaks.applyTo(format);
     return out;
+}
+
+/// Strict UTF-8 to UTF-16 in one pass, every CR LF and CR made "\n" on the way. False, with
+/// `out` undefined, when the bytes are not UTF-8: overlong forms, surrogates, code points above
+/// U+10FFFF and cut-off sequences are refused, so that text this accepts encodes back to exactly
+/// these bytes.
+bool decodeUtf8(const unsigned char *p, qsizetype n, QString &out, LineBreakCounts &breaks)
+{
+    out.resize(n); // never more UTF-16 units than bytes
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *const begin = o;
+    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if (c == '\r') {
+                if (i + 1 < n && p[i + 1] == '\n') {
+                    ++breaks.crlf;
+                    ++i;
+                } else {
+                    ++breaks.cr;
+                }
+                *o++ = u'\n';
+            } else {
+                breaks.lf += c == '\n';
+                *o++ = c;
+            }
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (i + 1 >= n || !continuation(p[i + 1]))
+                return false;
+            cp = (char32_t(c & 0x1F) << 6) | (p[i + 1] & 0x3F);
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (i + 2 >= n || !continuation(p[i + 1]) || !continuation(p[i + 2]))
+                return false;
+            cp = (char32_t(c & 0x0F) << 12) | (char32_t(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                return false;
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (i + 3 >= n || !continuation(p[i + 1]) || !continuation(p[i + 2]) || !continuation(p[i + 3]))
+                return false;
+            cp = (char32_t(c & 0x07) << 18) | (char32_t(p[i + 1] & 0x3F) << 12) | (char32_t(p[i + 2] & 0x3F) << 6)
+                 | (p[i + 3] & 0x3F);
+            if (cp < 0x10000 || cp > 0x10FFFF)
+                return false;
+            i += 4;
+        } else {
+            return false; // a continuation byte first, C0, C1 or F5 and above
+        }
+        if (cp >= 0x10000) {
+            *o++ = QChar::highSurrogate(cp);
+            *o++ = QChar::lowSurrogate(cp);
+        } else {
+            *o++ = static_cast<char16_t>(cp);
+        }
+    }
+    out.truncate(o - begin);
+    return true;
 }
 
 } // namespace
 
-namespace {
-Loaded decodeOnly(const QByteArray &bytes);
-}
-
 Loaded decode(const QByteArray &bytes, bool keepOriginal)
-{
-    Loaded result = decodeOnly(bytes);
-    if (!keepOriginal)
-        return result;
-    if (result.format.mixedLineBreaks || result.format.encoding == TextFormat::Encoding::Binary
-        || encode(result.text, result.format) != bytes)
-        result.original = bytes;
-    return result;
-}
-
-namespace {
-Loaded decodeOnly(const QByteArray &bytes)
 {
     Loaded result;
     if (bytes.contains('\0')) {
@@ -75,17 +133,29 @@ Loaded decodeOnly(const QByteArray &bytes)
         QString raw = QString::fromLatin1(bytes);
         raw.replace(QChar(0), QChar(kNulStandIn));
         result.text = normalizeLineBreaks(raw, result.format);
+        if (keepOriginal)
+            result.original = bytes;
         return result;
     }
-    bool utf8 = true;
-    bool bom = false;
-    const QString decoded = TextCodec::decodeUtf8Or1252(bytes, &utf8, &bom);
-    result.format.encoding = utf8 ? TextFormat::Encoding::Utf8 : TextFormat::Encoding::Windows1252;
-    result.format.bom = bom;
-    result.text = normalizeLineBreaks(decoded, result.format);
+    static const QByteArray bom("\xEF\xBB\xBF", 3);
+    const bool hasBom = bytes.startsWith(bom);
+    const qsizetype skip = hasBom ? 3 : 0;
+    LineBreakCounts breaks;
+    if (decodeUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()) + skip, bytes.size() - skip,
+                   result.text, breaks)) {
+        result.format.bom = hasBom;
+        breaks.applyTo(result.format);
+    } else {
+        // Not UTF-8: Windows-1252 throughout, the three "BOM" bytes included.
+        result.format.encoding = TextFormat::Encoding::Windows1252;
+        result.text = normalizeLineBreaks(TextCodec::fromWindows1252(bytes), result.format);
+    }
+    // Strict UTF-8 and Windows-1252 both encode back to the same bytes; one line-break style
+    // for the whole file is all that saving can restore.
+    if (keepOriginal && result.format.mixedLineBreaks)
+        result.original = bytes;
     return result;
 }
-} // namespace
 
 QByteArray encode(const QString &text, const TextFormat &format)
 {

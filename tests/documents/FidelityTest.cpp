@@ -2,10 +2,13 @@
 
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
+#include "platform/TextCodec.h"
 #include "platform/TextEditor.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -162,6 +165,50 @@ TEST(TextFileTest, DecodeChoosesTheMajorityLineBreak)
         EXPECT_EQ(loaded.format.lineBreak, c.lineBreak) << c.bytes.toStdString();
         EXPECT_EQ(loaded.format.mixedLineBreaks, c.mixed) << c.bytes.toStdString();
         EXPECT_FALSE(loaded.text.contains(u'\r'));
+    }
+}
+
+/// Decoding written the long way: UTF-8 when the decoder finds no fault (after a byte order
+/// mark, which is set aside), Windows-1252 otherwise, then CR LF and CR made "\n".
+QString literalDecode(const QByteArray &bytes, TextFormat::Encoding *encoding)
+{
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bom ? bytes.mid(3) : bytes);
+    *encoding = TextFormat::Encoding::Utf8;
+    if (utf8.hasError()) {
+        *encoding = TextFormat::Encoding::Windows1252;
+        text = TextCodec::fromWindows1252(bytes);
+    }
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    return text;
+}
+
+TEST(TextFileTest, DecodeMatchesTheLiteralRoutineAndGivesItsBytesBack)
+{
+    // Pieces that meet at every boundary: line breaks of each style, characters of every UTF-8
+    // length, byte order marks, and what UTF-8 refuses (stray, cut-off, overlong, surrogate,
+    // beyond U+10FFFF, never-used bytes).
+    const QList<QByteArray> pieces = {"a", "<P>", "\r", "\n", "\r\n", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                      "\xEF\xBB\xBF", "\xEF\xBF\xBE", "\x80", "\xC3", "\xE2\x82", "\xF0\x9F\x98",
+                                      "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "\x9D"};
+    QRandomGenerator random(2026);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray bytes;
+        for (int k = random.bounded(9); k > 0; --k)
+            bytes += pieces[random.bounded(static_cast<int>(pieces.size()))];
+        TextFormat::Encoding encoding;
+        const QString expected = literalDecode(bytes, &encoding);
+        const auto loaded = TextFile::decode(bytes);
+        const QString shown = QString::fromLatin1(bytes.toPercentEncoding());
+        ASSERT_EQ(loaded.text, expected) << shown.toStdString();
+        ASSERT_EQ(loaded.format.encoding, encoding) << shown.toStdString();
+        if (loaded.format.mixedLineBreaks)
+            ASSERT_EQ(loaded.original, bytes) << shown.toStdString();
+        else
+            ASSERT_TRUE(loaded.original.isEmpty() && TextFile::encode(loaded.text, loaded.format) == bytes)
+                << shown.toStdString();
     }
 }
 
