@@ -100,6 +100,7 @@ void defaultPlacement(Application &app, MainWindow &main)
 {
     placeWindow(main, QRect(0, 0, Twips::toPixels(9655), Twips::toPixels(6200)));
     main.show();
+    OfferRecovery(app, main);
     main.ShowBasicToolbarView();
     main.statusPanel()->show();
     main.action(QStringLiteral("mnustt"))->setChecked(true);
@@ -129,6 +130,8 @@ bool restoreStoredChoices(Application &app, MainWindow &main, Progress &progress
         main.showMaximized();
     else
         main.show();
+    // Work a program that did not end normally left behind, before anything else is shown or opened.
+    OfferRecovery(app, main);
 
     progress.active = commandLine.isEmpty() && s.ReadSetting(K::ShowScreen) != u"nope";
     progress.step(0, QStringLiteral("opening"));
@@ -203,8 +206,6 @@ void StartApplication(Application &app, const QString &commandLine)
     main.hide();
     if (!restoreStoredChoices(app, main, progress, commandLine))
         defaultPlacement(app, main);
-    // Work a program that did not end normally left behind, before anything else is opened.
-    OfferRecovery(app, main);
 
     progress.step(95, QStringLiteral("file info"));
     if (s.ReadSetting(K::TagCase) == u"Lower")

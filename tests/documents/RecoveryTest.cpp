@@ -5,6 +5,7 @@
 #include "documents/Recovery.h"
 #include "documents/RecoveryDialog.h"
 #include "platform/TextEditor.h"
+#include "tags/ToolSurfaces.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -141,6 +142,58 @@ TEST_F(RecoveryTest, RecoverDiscardAndLater)
     const auto left = journal->leftBehind();
     ASSERT_EQ(left.size(), 1) << "only the one put off is offered again";
     EXPECT_EQ(left[0].text, "later");
+}
+
+class RecoveryAtStartTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        journal = std::make_unique<RecoveryJournal>(state.path());
+        app->recovery = journal.get();
+    }
+    void TearDown() override
+    {
+        app->recovery = nullptr;
+        AppFixture::TearDown();
+        journal.reset();
+    }
+    QTemporaryDir state;
+    std::unique_ptr<RecoveryJournal> journal;
+};
+
+TEST_F(RecoveryAtStartTest, OfferedBeforeTheToolViewAndTheFileToOpen)
+{
+    const QString crashed = QDir(state.path()).filePath("crashed");
+    ASSERT_TRUE(QDir().mkpath(crashed));
+    RecoveryJournal::Entry e;
+    e.untitled = 1;
+    e.written = QDateTime::currentDateTime();
+    e.text = "typed before the crash";
+    ASSERT_TRUE(RecoveryJournal::writeJournal(crashed + "/1.journal", e));
+    storePlacement({{"Window Options", "Tools", "TOOL BOX"}});
+    const QString page = writeFile("page.html", "<P>");
+
+    bool offered = false, toolBoxShown = true;
+    qsizetype documentsOpen = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = topLevel("recovery");
+        ASSERT_NE(dialog, nullptr);
+        offered = true;
+        QWidget *toolBox = main().toolBoxWindow();
+        toolBoxShown = toolBox && toolBox->isVisible();
+        documentsOpen = main().openDocuments().size();
+        dialog->findChild<QPushButton *>("recoverok")->click();
+    });
+    start(page);
+    ASSERT_TRUE(offered);
+    EXPECT_FALSE(toolBoxShown) << "the tool box comes after the question";
+    EXPECT_EQ(documentsOpen, 0) << "and so does the file named at start";
+    ASSERT_NE(main().toolBoxWindow(), nullptr);
+    EXPECT_TRUE(main().toolBoxWindow()->isVisible());
+    ASSERT_EQ(main().openDocuments().size(), 2);
+    journal->flush();
 }
 
 } // namespace
