@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace tavro::LargePages {
@@ -53,6 +54,18 @@ void restartForLargeFile(const QString &file, char *argv[])
     else
         unsetenv(kTunables);
 #endif
+}
+
+void adviseFor(void *buffer, qsizetype bytes)
+{
+    constexpr quintptr kLargePage = 2 * 1024 * 1024;
+    if (bytes < qsizetype(2 * kLargePage))
+        return;
+    const quintptr pageSize = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    const quintptr begin = (reinterpret_cast<quintptr>(buffer) + pageSize - 1) & ~(pageSize - 1);
+    const quintptr end = (reinterpret_cast<quintptr>(buffer) + static_cast<quintptr>(bytes)) & ~(pageSize - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 bool restoreEnvironment()

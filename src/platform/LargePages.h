@@ -24,6 +24,11 @@ std::optional<std::string> tunablesForRestart(qint64 fileSize, const std::string
 /// allocator is not glibc's.
 void restartForLargeFile(const QString &file, char *argv[]);
 
+/// Asks for large pages for a buffer about to be filled for the first time (a file's bytes, a
+/// document's text), where it is large enough to hold some. Best effort: nothing changes where
+/// the kernel refuses.
+void adviseFor(void *buffer, qsizetype bytes);
+
 /// In the program started again: puts GLIBC_TUNABLES back as it was, so that the programs it
 /// starts (a browser) do not inherit the setting. True when this is such a start.
 bool restoreEnvironment();

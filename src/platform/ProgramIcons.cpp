@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QIconEngine>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -124,6 +126,64 @@ QString desktopEntryIcon(const QString &program, const QStringList &folders)
         }
     }
     return {};
+}
+
+namespace {
+class DeferredIconEngine : public QIconEngine
+{
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    bool isNull() override { return m_made ? m_icon.isNull() : false; }
+    QString key() const override { return QStringLiteral("tavro-deferred"); }
+    QIconEngine *clone() const override
+    {
+        auto *copy = new DeferredIconEngine(m_make);
+        copy->m_icon = m_icon;
+        copy->m_made = m_made;
+        return copy;
+    }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_made) {
+            m_icon = m_make();
+            m_made = true;
+        }
+        return m_icon;
+    }
+
+    std::function<QIcon()> m_make;
+    QIcon m_icon;
+    bool m_made = false;
+};
+} // namespace
+
+QIcon deferred(std::function<QIcon()> make)
+{
+    return QIcon(new DeferredIconEngine(std::move(make)));
 }
 
 QIcon iconFor(const QString &program, const QIcon &fallback, const QStringList &folders)

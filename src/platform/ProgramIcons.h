@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tavro::ProgramIcons {
 
@@ -18,5 +19,9 @@ QString desktopEntryIcon(const QString &program, const QStringList &folders);
 /// The picture for a program: its desktop entry's icon from the icon theme (or the icon file it
 /// names), else `fallback`.
 QIcon iconFor(const QString &program, const QIcon &fallback, const QStringList &folders = applicationFolders());
+
+/// An icon made by `make` only when it is first drawn or measured: buttons that are built but not
+/// shown (a hidden toolbar) cost neither the picture's file nor the icon theme's lookup.
+QIcon deferred(std::function<QIcon()> make);
 
 } // namespace tavro::ProgramIcons

@@ -1,5 +1,6 @@
 #include "TextFile.h"
 
+#include "LargePages.h"
 #include "TextCodec.h"
 
 #include <QFile>
@@ -66,6 +67,7 @@ QString normalizeLineBreaks(const QString &in, TextFormat &format)
 bool decodeUtf8(const unsigned char *p, qsizetype n, QString &out, LineBreakCounts &breaks)
 {
     out.resize(n); // never more UTF-16 units than bytes
+    LargePages::adviseFor(out.data(), n * qsizetype(sizeof(QChar)));
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     const char16_t *const begin = o;
     const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
@@ -181,8 +183,10 @@ std::optional<QByteArray> readAtMost(QIODevice &device, qint64 limit, const QStr
 {
     QByteArray bytes;
     // A file says how large it is: one buffer of that size (it may still grow or shrink).
-    if (!device.isSequential() && device.size() > 0)
+    if (!device.isSequential() && device.size() > 0) {
         bytes.reserve(static_cast<qsizetype>(qMin(device.size(), limit) + 1));
+        LargePages::adviseFor(bytes.data(), bytes.capacity());
+    }
     char chunk[1 << 16];
     for (;;) {
         const qint64 n = device.read(chunk, sizeof chunk);

@@ -1,5 +1,7 @@
 #include "ToolSurfaces.h"
 
+#include "platform/ProgramIcons.h"
+
 #include "app/Application.h"
 #include "app/DialogFrame.h"
 #include "app/MainWindow.h"
@@ -7,6 +9,7 @@
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "platform/NumberText.h"
+#include "platform/ProgramIcons.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
 #include "tags/Insertion.h"
@@ -159,9 +162,9 @@ QIcon iconFor(const char *name)
     static const QHash<QString, QString> themed = {
         {"new", "document-new"}, {"open", "document-open"}, {"save", "document-save"}, {"print", "document-print"},
         {"cut", "edit-cut"},     {"copy", "edit-copy"},     {"paste", "edit-paste"},   {"delete", "edit-delete"}};
-    const QIcon own(QStringLiteral(":/icons/tb/%1.svg").arg(QString::fromLatin1(name)));
+    const QString own = QStringLiteral(":/icons/tb/%1.svg").arg(QString::fromLatin1(name));
     const QString theme = themed.value(QString::fromLatin1(name));
-    return theme.isEmpty() ? own : QIcon::fromTheme(theme, own);
+    return ProgramIcons::deferred([own, theme] { return theme.isEmpty() ? QIcon(own) : QIcon::fromTheme(theme, QIcon(own)); });
 }
 
 bool hasDocument(MainWindow &main)

@@ -3,10 +3,12 @@
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "platform/LargePages.h"
+#include "platform/ProgramIcons.h"
 #include "platform/ReadAhead.h"
 #include "platform/TextEditor.h"
 
 #include <QScrollBar>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <cstdlib>
@@ -108,6 +110,40 @@ TEST(TextEditorTest, ALongTextIsLaidOutOnceAtItsFinalWidth)
     QCoreApplication::processEvents();
     EXPECT_FALSE(editor.verticalScrollBar()->isVisible());
     EXPECT_EQ(editor.lineNumberArea()->width(), editor.gutterWidthFor(2));
+}
+
+TEST(TextEditorTest, TheDocumentsTextComesOutExactly)
+{
+    // Large enough to be taken out into large pages, with the characters that are not plain.
+    QString text = QString::fromUtf8("\xC2\xA0no-break \xE2\x80\xA8line separator \xF0\x9F\x98\x80\n\n");
+    text += QStringLiteral("<TR><TD>row</TD></TR>\n").repeated(150000);
+    for (const QString &t : {QString(), QString("\n"), QString("a\n"), text + "tail"}) {
+        QTextDocument document;
+        document.setPlainText(t);
+        ASSERT_EQ(TextEditor::documentText(document), t) << t.size();
+    }
+}
+
+TEST(DeferredIconTest, MadeWhenFirstDrawnAndThenTheSame)
+{
+    int made = 0;
+    const QIcon direct(":/icons/tb/new.svg");
+    const QIcon icon = ProgramIcons::deferred([&made] {
+        ++made;
+        return QIcon(":/icons/tb/new.svg");
+    });
+    QToolButton hidden;
+    hidden.setIcon(icon);
+    hidden.setIconSize(QSize(24, 24));
+    hidden.adjustSize();
+    EXPECT_EQ(made, 0) << "a button that is not shown draws nothing";
+    EXPECT_FALSE(hidden.icon().isNull());
+
+    const QImage drawn = hidden.icon().pixmap(24, 24).toImage();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(drawn, direct.pixmap(24, 24).toImage());
+    hidden.icon().pixmap(16, 16);
+    EXPECT_EQ(made, 1) << "made once";
 }
 
 TEST(LargePagesTest, StartsAgainOnlyWhenTheHeapWouldGetLargePages)
