@@ -136,6 +136,16 @@ void BM_JournalPauseForTyping(benchmark::State &state)
 }
 BENCHMARK(BM_JournalPauseForTyping)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
+/// The same with short lines: many blocks for the same number of characters.
+void BM_DocumentTextShortLines(benchmark::State &state)
+{
+    Editor e;
+    e.editor.setText(QStringLiteral("<LI>a short line</LI>\n").repeated(state.range(0) / 22));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.editor.text());
+}
+BENCHMARK(BM_DocumentTextShortLines)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 namespace {

@@ -27,11 +27,6 @@ int main(int argc, char *argv[])
     if (!tavro::LargePages::restoreEnvironment())
         tavro::LargePages::restartForLargeFile(cmd.file, argv);
 
-    // The file to show is read while the window system and the main window come up.
-    tavro::ReadAhead readAhead;
-    if (!cmd.file.isEmpty())
-        readAhead.start(cmd.file);
-
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavro32"));
     // No display name: Qt would append it to every window title.
@@ -48,6 +43,12 @@ int main(int argc, char *argv[])
             return 0;
         instance.listen();
     }
+
+    // The file to show is read while the main window comes up. Not sooner: the reading thread
+    // must not be the first to make a Qt object, and a file handed over is not read here at all.
+    tavro::ReadAhead readAhead;
+    if (!cmd.file.isEmpty())
+        readAhead.start(cmd.file);
 
     tavro::Application app;
     app.MoreFiles = cmd.moreFiles;

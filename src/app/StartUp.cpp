@@ -9,8 +9,10 @@
 #include "app/SettingsKeys.h"
 #include "app/SplashWindow.h"
 #include "documents/DocumentFiles.h"
+#include "documents/DocumentWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NumberText.h"
+#include "platform/ReadAhead.h"
 #include "platform/Twips.h"
 #include "tags/ToolSurfaces.h"
 
@@ -206,6 +208,11 @@ void StartApplication(Application &app, const QString &commandLine)
     main.hide();
     if (!restoreStoredChoices(app, main, progress, commandLine))
         defaultPlacement(app, main);
+    // Documents recovered above came before the stored font and word wrap were restored.
+    for (DocumentWindow *doc : main.openDocuments()) {
+        doc->copyWindowFont();
+        doc->ApplyWrapMargin();
+    }
 
     progress.step(95, QStringLiteral("file info"));
     if (s.ReadSetting(K::TagCase) == u"Lower")
@@ -229,6 +236,8 @@ void StartApplication(Application &app, const QString &commandLine)
                 opened = true;
                 OpenDocumentFile(app, main, name);
             }
+            if (app.readAhead)
+                app.readAhead->discard(); // not taken when the file was open already (recovered)
             if (!opened)
                 return; // and so are the hints, when no file could be opened
         }

@@ -25,6 +25,12 @@ void ReadAhead::start(const QString &path)
     });
 }
 
+void ReadAhead::discard()
+{
+    if (m_result.valid())
+        m_result.get();
+}
+
 std::optional<ReadAhead::Result> ReadAhead::take(const QString &path)
 {
     if (!m_result.valid() || path != m_path)

@@ -32,6 +32,9 @@ public:
     /// caller then reads it itself).
     std::optional<Result> take(const QString &path);
 
+    /// Forgets a read not taken (waiting for it to end), so that its text does not stay in memory.
+    void discard();
+
 private:
     QString m_path;
     qint64 m_size = -1;

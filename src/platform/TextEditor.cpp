@@ -1,7 +1,5 @@
 #include "TextEditor.h"
 
-#include "platform/LargePages.h"
-
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -141,21 +139,7 @@ QString TextEditor::text() const
 
 QString TextEditor::documentText(const QTextDocument &document)
 {
-    // Block by block into one buffer made for the whole text, so that a large text asks for
-    // large pages before it is written (the journal takes the text out while the user waits).
-    QString text(document.characterCount() - 1, Qt::Uninitialized);
-    LargePages::adviseFor(text.data(), text.size() * qsizetype(sizeof(QChar)));
-    QChar *out = text.data();
-    for (QTextBlock block = document.begin(); block.isValid();) {
-        const QString line = block.text();
-        std::copy(line.cbegin(), line.cend(), out);
-        out += line.size();
-        block = block.next();
-        if (block.isValid())
-            *out++ = u'\n';
-    }
-    Q_ASSERT(out == text.data() + text.size());
-    return text;
+    return fromDocumentText(document.toRawText());
 }
 
 qsizetype TextEditor::findIn(QStringView text, QStringView what, qsizetype from, int flags)

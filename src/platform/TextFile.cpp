@@ -66,7 +66,7 @@ QString normalizeLineBreaks(const QString &in, TextFormat &format)
 /// these bytes.
 bool decodeUtf8(const unsigned char *p, qsizetype n, QString &out, LineBreakCounts &breaks)
 {
-    out.resize(n); // never more UTF-16 units than bytes
+    out = QString(n, Qt::Uninitialized); // never more UTF-16 units than bytes
     LargePages::adviseFor(out.data(), n * qsizetype(sizeof(QChar)));
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     const char16_t *const begin = o;

@@ -172,7 +172,8 @@ TEST_F(RecoveryAtStartTest, OfferedBeforeTheToolViewAndTheFileToOpen)
     e.written = QDateTime::currentDateTime();
     e.text = "typed before the crash";
     ASSERT_TRUE(RecoveryJournal::writeJournal(crashed + "/1.journal", e));
-    storePlacement({{"Window Options", "Tools", "TOOL BOX"}});
+    storePlacement({{"Window Options", "Tools", "TOOL BOX"}, {"Window Options", "Textwrap", "True"},
+                    {"Window Font", "Size", "17"}, {"Window Font", "Bold", "True"}});
     const QString page = writeFile("page.html", "<P>");
 
     bool offered = false, toolBoxShown = true;
@@ -193,6 +194,12 @@ TEST_F(RecoveryAtStartTest, OfferedBeforeTheToolViewAndTheFileToOpen)
     ASSERT_NE(main().toolBoxWindow(), nullptr);
     EXPECT_TRUE(main().toolBoxWindow()->isVisible());
     ASSERT_EQ(main().openDocuments().size(), 2);
+    // The stored font and word wrap, restored after the question, reach the recovered document.
+    for (DocumentWindow *doc : main().openDocuments()) {
+        EXPECT_EQ(doc->editor()->font().pointSizeF(), 17) << doc->caption().toStdString();
+        EXPECT_TRUE(doc->editor()->font().bold()) << doc->caption().toStdString();
+        EXPECT_EQ(doc->editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth) << doc->caption().toStdString();
+    }
     journal->flush();
 }
 

@@ -40,6 +40,11 @@ TEST(ReadAheadTest, GivesTheReadOnceAndOnlyForItsFileAsItStillIs)
     EXPECT_EQ(r->loaded->format.lineBreak, "\r\n");
     EXPECT_FALSE(ahead.take(page)) << "taken once";
 
+    // One not taken (the file was open already) is dropped on request.
+    ahead.start(page);
+    ahead.discard();
+    EXPECT_FALSE(ahead.take(page));
+
     // Written to after the read began: what is on disk now counts, so the caller reads again.
     ahead.start(page);
     written(dir, "page.html", "<P>longer than before</P>\n");
@@ -144,6 +149,17 @@ TEST(DeferredIconTest, MadeWhenFirstDrawnAndThenTheSame)
     EXPECT_EQ(drawn, direct.pixmap(24, 24).toImage());
     hidden.icon().pixmap(16, 16);
     EXPECT_EQ(made, 1) << "made once";
+
+    // The same pictures as the icon made at once, on screens of every scale and when disabled.
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            const QPixmap ours = icon.pixmap(QSize(16, 16), ratio, mode);
+            const QPixmap theirs = direct.pixmap(QSize(16, 16), ratio, mode);
+            EXPECT_EQ(ours.size(), theirs.size()) << ratio << " " << mode;
+            EXPECT_EQ(ours.devicePixelRatio(), theirs.devicePixelRatio()) << ratio << " " << mode;
+            EXPECT_EQ(ours.toImage(), theirs.toImage()) << ratio << " " << mode;
+        }
+    }
 }
 
 TEST(LargePagesTest, StartsAgainOnlyWhenTheHeapWouldGetLargePages)
