@@ -42,6 +42,10 @@ void restartForLargeFile(const QString &file, char *argv[])
     const auto tunables = tunablesForRestart(QFileInfo(file).size(), modes, current);
     if (!tunables)
         return;
+    // Run through the dynamic loader ("ld-linux... tavro32 file"), this process's program is the
+    // loader, which would take the file for the program to run.
+    if (QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', -1).startsWith(u"ld-"))
+        return;
     const std::string was = current ? std::string("=") + current : std::string();
     const std::string before = current ? std::string(current) : std::string();
     setenv(kMarker, was.c_str(), 1);

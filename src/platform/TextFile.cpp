@@ -14,6 +14,9 @@ namespace {
 struct LineBreakCounts
 {
     qsizetype crlf = 0, lf = 0, cr = 0;
+    // Characters the editor's document turns into line breaks (paragraph separator, Qt's frame
+    // marks): a file holding them cannot be written back from the editor's text.
+    qsizetype editorBreaks = 0;
 
     void applyTo(TextFormat &format) const
     {
@@ -102,6 +105,7 @@ bool decodeUtf8(const unsigned char *p, qsizetype n, QString &out, LineBreakCoun
             cp = (char32_t(c & 0x0F) << 12) | (char32_t(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
             if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
                 return false;
+            breaks.editorBreaks += cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1;
             i += 3;
         } else if (c >= 0xF0 && c <= 0xF4) {
             if (i + 3 >= n || !continuation(p[i + 1]) || !continuation(p[i + 2]) || !continuation(p[i + 3]))
@@ -149,12 +153,14 @@ Loaded decode(const QByteArray &bytes, bool keepOriginal)
         breaks.applyTo(result.format);
     } else {
         // Not UTF-8: Windows-1252 throughout, the three "BOM" bytes included.
+        breaks = {}; // what the UTF-8 attempt counted does not apply
         result.format.encoding = TextFormat::Encoding::Windows1252;
         result.text = normalizeLineBreaks(TextCodec::fromWindows1252(bytes), result.format);
     }
     // Strict UTF-8 and Windows-1252 both encode back to the same bytes; one line-break style
-    // for the whole file is all that saving can restore.
-    if (keepOriginal && result.format.mixedLineBreaks)
+    // for the whole file is all that saving can restore, and characters the editor makes line
+    // breaks of cannot come back from its text.
+    if (keepOriginal && (result.format.mixedLineBreaks || breaks.editorBreaks > 0))
         result.original = bytes;
     return result;
 }

@@ -39,6 +39,9 @@ const Fixture kFixtures[] = {
     {"binary", QByteArray("GIF\x00\x01\xFF\r\nz", 9), QString("GIF") + QChar(0x2400) + QChar(1) + QChar(0xFF) + "\nz",
      QByteArray("XGIF\x00\x01\xFF\r\nz", 10)},
     {"empty", "", "", "X"},
+    // The editor's document makes a line break of a paragraph separator: only an unedited save
+    // can give it back.
+    {"paragraph separator", "a\xE2\x80\xA9" "b", "a\nb", "Xa\nb"},
     {"nbsp and separators", "a\xC2\xA0" "b\xE2\x80\xA8" "c", QString::fromUtf8("a\xC2\xA0" "b\xE2\x80\xA8" "c"),
      "Xa\xC2\xA0" "b\xE2\x80\xA8" "c"},
 };
@@ -192,7 +195,8 @@ TEST(TextFileTest, DecodeMatchesTheLiteralRoutineAndGivesItsBytesBack)
     // beyond U+10FFFF, never-used bytes).
     const QList<QByteArray> pieces = {"a", "<P>", "\r", "\n", "\r\n", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
                                       "\xEF\xBB\xBF", "\xEF\xBF\xBE", "\x80", "\xC3", "\xE2\x82", "\xF0\x9F\x98",
-                                      "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "\x9D"};
+                                      "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "\x9D",
+                                      "\xE2\x80\xA9", "\xEF\xB7\x90"};
     QRandomGenerator random(2026);
     for (int round = 0; round < 4000; ++round) {
         QByteArray bytes;
@@ -204,7 +208,8 @@ TEST(TextFileTest, DecodeMatchesTheLiteralRoutineAndGivesItsBytesBack)
         const QString shown = QString::fromLatin1(bytes.toPercentEncoding());
         ASSERT_EQ(loaded.text, expected) << shown.toStdString();
         ASSERT_EQ(loaded.format.encoding, encoding) << shown.toStdString();
-        if (loaded.format.mixedLineBreaks)
+        const bool editorBreaks = loaded.text.contains(QChar(0x2029)) || loaded.text.contains(QChar(0xFDD0));
+        if (loaded.format.mixedLineBreaks || editorBreaks)
             ASSERT_EQ(loaded.original, bytes) << shown.toStdString();
         else
             ASSERT_TRUE(loaded.original.isEmpty() && TextFile::encode(loaded.text, loaded.format) == bytes)
