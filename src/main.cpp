@@ -22,10 +22,8 @@ int main(int argc, char *argv[])
         return cmd.exitCode;
     }
 
-    // A large file is opened by the program started again for it (which puts the environment
-    // back as it was); a first start may start again.
-    if (!tavro::LargePages::restoreEnvironment())
-        tavro::LargePages::restartForLargeFile(cmd.file, argv);
+    // A large file is opened by the program started again for it.
+    tavro::LargePages::restartForLargeFile(cmd.file, argv);
 
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavro32"));

@@ -33,8 +33,8 @@ void restartForLargeFile(const QString &file, char *argv[])
     Q_UNUSED(file);
     Q_UNUSED(argv);
 #else
-    if (file.isEmpty() || std::getenv(kMarker))
-        return;
+    if (restoreEnvironment() || file.isEmpty())
+        return; // this is the start again, or there is nothing to open
     std::ifstream modesFile("/sys/kernel/mm/transparent_hugepage/enabled");
     std::string modes;
     std::getline(modesFile, modes);

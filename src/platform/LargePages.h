@@ -20,7 +20,8 @@ inline constexpr qint64 kWorthFrom = qint64(4) * 1024 * 1024;
 std::optional<std::string> tunablesForRestart(qint64 fileSize, const std::string &kernelModes, const char *current);
 
 /// Starts the program again (execv of itself with `argv`) when `file` is worth it; returns when
-/// it is not, or when starting again failed. Does nothing under the address sanitizer, whose
+/// it is not, when starting again failed, or in the program started again (whose environment it
+/// puts back first). Does nothing under the address sanitizer, whose
 /// allocator is not glibc's.
 void restartForLargeFile(const QString &file, char *argv[]);
 

@@ -6,14 +6,12 @@ namespace tavro {
 
 ReadAhead::~ReadAhead()
 {
-    if (m_result.valid())
-        m_result.wait();
+    discard();
 }
 
 void ReadAhead::start(const QString &path)
 {
-    if (m_result.valid())
-        m_result.wait();
+    discard();
     const QFileInfo info(path);
     m_path = path;
     m_size = info.size();

@@ -17,14 +17,6 @@ constexpr std::array<char16_t, 32> kHigh1252 = {
 const QByteArray kBom("\xEF\xBB\xBF", 3);
 } // namespace
 
-bool isValidUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString ignored = decoder.decode(bytes);
-    Q_UNUSED(ignored);
-    return !decoder.hasError();
-}
-
 QString fromWindows1252(const QByteArray &bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);

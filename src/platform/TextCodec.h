@@ -8,9 +8,6 @@ namespace tavro {
 /// Byte <-> text conversions shared by the settings files and document files.
 namespace TextCodec {
 
-/// True when the bytes are well-formed UTF-8.
-bool isValidUtf8(const QByteArray &bytes);
-
 QString fromWindows1252(const QByteArray &bytes);
 
 /// Characters that Windows-1252 cannot hold become '?'; `lossless` tells whether that happened.

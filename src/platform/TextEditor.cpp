@@ -80,11 +80,17 @@ void TextEditor::updateGutter(const QRect &rect, int dy)
         updateGutterWidth();
 }
 
+void TextEditor::placeGutter()
+{
+    // The gutter fills the margin left of the text, whatever set it.
+    const QRect cr = contentsRect();
+    m_gutter->setGeometry(QRect(cr.left(), cr.top(), viewportMargins().left(), cr.height()));
+}
+
 void TextEditor::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
-    const QRect cr = contentsRect();
-    m_gutter->setGeometry(QRect(cr.left(), cr.top(), viewportMargins().left(), cr.height()));
+    placeGutter();
 }
 
 void TextEditor::changeEvent(QEvent *event)
@@ -93,8 +99,7 @@ void TextEditor::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         m_gutter->setFont(font());
         updateGutterWidth();
-        const QRect cr = contentsRect();
-        m_gutter->setGeometry(QRect(cr.left(), cr.top(), viewportMargins().left(), cr.height()));
+        placeGutter();
     }
 }
 

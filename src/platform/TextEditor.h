@@ -87,6 +87,7 @@ protected:
 
 private:
     void updateGutterWidth();
+    void placeGutter();
     void updateGutter(const QRect &rect, int dy);
 
     int m_rightMargin = kNoWrap;
