@@ -42,15 +42,17 @@ void restartForLargeFile(const QString &file, char *argv[])
     const auto tunables = tunablesForRestart(QFileInfo(file).size(), modes, current);
     if (!tunables)
         return;
-    // Run through the dynamic loader ("ld-linux... tavro32 file"), this process's program is the
-    // loader, which would take the file for the program to run.
-    if (QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', -1).startsWith(u"ld-"))
+    // Started by its real path, so that the process keeps its name (not "exe"). Run through the
+    // dynamic loader ("ld-linux... tavro32 file"), this process's program is the loader, which
+    // would take the file for the program to run: no start again then.
+    const QByteArray program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toLocal8Bit();
+    if (program.isEmpty() || QFileInfo(QString::fromLocal8Bit(program)).fileName().startsWith(u"ld-"))
         return;
     const std::string was = current ? std::string("=") + current : std::string();
     const std::string before = current ? std::string(current) : std::string();
     setenv(kMarker, was.c_str(), 1);
     setenv(kTunables, tunables->c_str(), 1);
-    execv("/proc/self/exe", argv);
+    execv(program.constData(), argv);
     // Not started again: go on as we are.
     unsetenv(kMarker);
     if (current)

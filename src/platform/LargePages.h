@@ -19,7 +19,7 @@ inline constexpr qint64 kWorthFrom = qint64(4) * 1024 * 1024;
 /// starting again would change nothing.
 std::optional<std::string> tunablesForRestart(qint64 fileSize, const std::string &kernelModes, const char *current);
 
-/// Starts the program again (execv of itself with `argv`) when `file` is worth it; returns when
+/// Starts the program again (execv of its own file with `argv`) when `file` is worth it; returns when
 /// it is not, when starting again failed, or in the program started again (whose environment it
 /// puts back first). Does nothing under the address sanitizer, whose
 /// allocator is not glibc's.
