@@ -1,7 +1,5 @@
 #include "Settings.h"
 
-#include <QFileInfo>
-
 #include "platform/ProfileFile.h"
 #include "platform/ProgramDirectory.h"
 
@@ -10,12 +8,12 @@
 namespace tavro {
 
 Settings::Settings()
-    : Settings(ProgramDirectory::settingsDirectory(), ProgramDirectory::programDirectory())
+    : Settings(ProgramDirectory::settingsDirectory())
 {
 }
 
-Settings::Settings(QString settingsDirectory, QString programDirectory)
-    : m_settingsDir(std::move(settingsDirectory)), m_programDir(std::move(programDirectory))
+Settings::Settings(QString settingsDirectory)
+    : m_settingsDir(std::move(settingsDirectory))
 {
 }
 
@@ -23,8 +21,7 @@ QString Settings::settingsFilePath() const { return m_settingsDir + QStringLiter
 QString Settings::customFilePath() const { return m_settingsDir + QStringLiteral("/Custom.dat"); }
 QString Settings::colorFilePath() const
 {
-    const QString own = m_programDir + QStringLiteral("/COLOR.DAT");
-    return QFileInfo::exists(own) ? own : ProgramDirectory::dataFile(QStringLiteral("COLOR.DAT"));
+    return ProgramDirectory::dataFile(QStringLiteral("COLOR.DAT"));
 }
 
 QString Settings::read(const QString &path, const QString &section, const QString &key)

@@ -14,9 +14,10 @@ namespace tavro {
 class Settings
 {
 public:
-    /// Directories default to the program's own (ProgramDirectory).
+    /// The settings directory defaults to the program's own (ProgramDirectory); COLOR.DAT is
+    /// shipped data, found where the program is installed.
     Settings();
-    Settings(QString settingsDirectory, QString programDirectory);
+    explicit Settings(QString settingsDirectory);
 
     QString ReadSetting(const QString &section, const QString &key);
     QString ReadSetting(SettingsKeys::Key k) { return ReadSetting(QString::fromUtf8(k.section), QString::fromUtf8(k.key)); }
@@ -46,7 +47,6 @@ private:
     QString read(const QString &path, const QString &section, const QString &key);
 
     QString m_settingsDir;
-    QString m_programDir;
 };
 
 } // namespace tavro

@@ -11,19 +11,22 @@ QString programDirectory()
     const QString home = qEnvironmentVariable("TAVRO32_HOME");
     if (!home.isEmpty())
         return QDir(home).absolutePath();
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QDir::currentPath();
+    return executableDirectory();
+}
+
+QString executableDirectory()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
 }
 
 QString dataFile(const QString &name)
 {
-    const QString own = programDirectory() + u'/' + name;
-    if (QFileInfo::exists(own) || !QCoreApplication::instance())
-        return own;
-    const QString installed =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavro32/") + name);
-    return QFileInfo::exists(installed) ? installed : own;
+    // Moving the settings elsewhere (TAVRO32_HOME) must not lose what the program ships.
+    const QString beside = executableDirectory() + u'/' + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(executableDirectory() + QStringLiteral("/../share/tavro32/") + name);
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 QString settingsDirectory()

@@ -1,4 +1,7 @@
+#include "app/Settings.h"
 #include "platform/ProgramDirectory.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -35,4 +38,28 @@ TEST(ProgramDirectoryTest, HomeOverrideAndFallbackForSettings)
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+TEST(ProgramDirectoryTest, ShippedDataIsFoundBesideTheProgramWhateverTheHomeSays)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("TAVRO32_HOME");
+    qputenv("TAVRO32_HOME", home.path().toLocal8Bit());
+    const QString beside = QCoreApplication::applicationDirPath();
+
+    EXPECT_EQ(ProgramDirectory::dataFile("COLOR.DAT"), beside + "/COLOR.DAT");
+    EXPECT_EQ(ProgramDirectory::dataFile("tavro32.qhc"), beside + "/tavro32.qhc");
+    EXPECT_EQ(Settings().ReadColorItem("Colors", "YELLOW"), "#FFFF00");
+
+    // A copy in the settings folder does not take the place of the shipped names.
+    QFile stale(home.filePath("COLOR.DAT"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("[Colors]\nYELLOW=#000000\n");
+    stale.close();
+    EXPECT_EQ(Settings().ReadColorItem("Colors", "YELLOW"), "#FFFF00");
+
+    // Neither beside the program nor installed: the path beside the program, for the message.
+    EXPECT_EQ(ProgramDirectory::dataFile("nothing.dat"), beside + "/nothing.dat");
+
+    qputenv("TAVRO32_HOME", oldHome);
 }

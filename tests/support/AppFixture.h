@@ -26,12 +26,14 @@ namespace tavro::test {
 class RecordingHelpEngine : public HelpEngine
 {
 public:
+    void setHelpFile(const QString &path) override { file = path; }
     void showKeyword(const QString &keyword) override { asked << QStringLiteral("keyword ") + keyword; }
     void searchKeyword(const QString &partial) override { asked << QStringLiteral("search ") + partial; }
     void showContents() override { asked << QStringLiteral("contents"); }
     void showContext(int number) override { asked << QStringLiteral("context %1").arg(number); }
     void quit() override { asked << QStringLiteral("quit"); }
     QStringList asked;
+    QString file;
 };
 
 /// A fresh application for each test: a temporary program directory (TAVRO32_HOME), scripted
