@@ -25,32 +25,130 @@ namespace tavro {
 
 namespace {
 const char *const kCaptions[] = {"Text", "Link", "Alink", "Vlink", "Back"};
+// The attribute of each target, by index.
+const char *const kAttributes[] = {"TEXT", "LINK", "ALINK", "VLINK", "BGCOLOR"};
 
-/// Where `name` occurs from the third character on, letter case ignored; -1 when it does not.
-qsizetype findFrom3(const QString &text, const QString &name)
+bool isBlank(QChar c)
 {
-    return text.indexOf(name, 2, Qt::CaseInsensitive);
+    // The white space of markup, and the paragraph mark a text document may hand out.
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == QChar(0x2029);
 }
 
-/// The value after `name` and its "=": up to the next blank, or to ">" when no blank follows.
-QString valueAfter(const QString &text, qsizetype at, const QString &name)
+struct ParsedTag
 {
-    const qsizetype start = at + name.size() + 1;
-    if (start > text.size())
-        return {};
-    qsizetype end = text.indexOf(u' ', start);
-    if (end < 0)
-        end = text.indexOf(u'>', start);
-    if (end < 0)
-        end = text.size();
-    return text.mid(start, end - start);
+    QList<BodyColours::Written> attributes;
+    qsizetype end = -1; // just after the closing ">", -1 when none closes the tag
+};
+
+/// The attributes of a start tag from `from` on: a name, optionally white space, "=", white
+/// space and a value in double, single or no quotes; a quoted value may hold ">" and line breaks.
+ParsedTag parseAttributes(QStringView text, qsizetype from)
+{
+    ParsedTag tag;
+    const qsizetype n = text.size();
+    qsizetype i = from;
+    const auto skipBlanks = [&text, n](qsizetype at) {
+        while (at < n && isBlank(text[at]))
+            ++at;
+        return at;
+    };
+    while (true) {
+        i = skipBlanks(i);
+        if (i >= n)
+            return tag;
+        if (text[i] == u'>') {
+            tag.end = i + 1;
+            return tag;
+        }
+        const qsizetype begin = i;
+        BodyColours::Written a;
+        if (text[i] == u'/') {
+            ++i;
+        } else {
+            ++i; // a name has at least one character, whatever it is
+            while (i < n && !isBlank(text[i]) && text[i] != u'/' && text[i] != u'>' && text[i] != u'=')
+                ++i;
+            a.name = text.mid(begin, i - begin).toString();
+            qsizetype j = skipBlanks(i);
+            if (j < n && text[j] == u'=') {
+                j = skipBlanks(j + 1);
+                if (j < n && (text[j] == u'"' || text[j] == u'\'')) {
+                    const qsizetype close = text.indexOf(text[j], j + 1);
+                    const qsizetype valueEnd = close < 0 ? n : close;
+                    a.value = text.mid(j + 1, valueEnd - j - 1).toString();
+                    i = close < 0 ? n : close + 1;
+                } else {
+                    qsizetype k = j;
+                    while (k < n && !isBlank(text[k]) && text[k] != u'>')
+                        ++k;
+                    a.value = text.mid(j, k - j).toString();
+                    i = k;
+                }
+            }
+        }
+        a.text = text.mid(begin, i - begin).toString();
+        tag.attributes << a;
+    }
 }
 
-int hexPair(QStringView pair)
+bool isBodyStart(QStringView text)
 {
-    bool ok = false;
-    const int v = pair.toString().toInt(&ok, 16);
-    return ok && pair.size() == 2 ? v : 0;
+    return text.startsWith(u"<body", Qt::CaseInsensitive)
+        && (text.size() == 5 || isBlank(text[5]) || text[5] == u'>' || text[5] == u'/');
+}
+
+bool isUpperHex(QStringView digits)
+{
+    for (QChar c : digits)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
+            return false;
+    return true;
+}
+
+/// A colour value as browsers read it: a name from COLOR.DAT, "#RRGGBB" (the "#" may be left
+/// out) or "#RGB"; nothing for anything else.
+std::optional<QColor> readColour(const QString &written, const std::function<QString(const QString &)> &colourName)
+{
+    QString value = written.trimmed().toUpper();
+    if (value.isEmpty())
+        return std::nullopt;
+    const QString named = colourName(value);
+    if (!named.isEmpty() && named != u"unknown") {
+        // COLOR.DAT ends each value with the six digits.
+        value = named.trimmed().right(6);
+        if (value.size() != 6)
+            return std::nullopt;
+    } else if (value.size() == 4 && value.startsWith(u'#')) {
+        value = QString(value[1]) + value[1] + value[2] + value[2] + value[3] + value[3];
+    } else if (value.size() == 7 && value.startsWith(u'#')) {
+        value.remove(0, 1);
+    } else if (value.size() != 6) {
+        return std::nullopt;
+    }
+    if (!isUpperHex(value))
+        return std::nullopt;
+    const uint rgb = value.toUInt(nullptr, 16);
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+int targetOf(const QString &name)
+{
+    for (int i = 0; i < BodyColours::kTargets; ++i)
+        if (name.compare(QLatin1String(kAttributes[i]), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool isNamed(const BodyColours::Written &a, const char *name)
+{
+    return a.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+/// `name="value"`, or in single quotes when the value holds a double quote.
+QString quoted(const QString &name, const QString &value)
+{
+    const QChar quote = value.contains(u'"') ? u'\'' : u'"';
+    return u' ' + name + u'=' + quote + value + quote;
 }
 } // namespace
 
@@ -63,57 +161,80 @@ QString ColourValue(const QColor &c)
         .toUpper();
 }
 
+qsizetype StartTagLength(QStringView text)
+{
+    qsizetype nameEnd = text.startsWith(u'<') ? 1 : 0;
+    while (nameEnd < text.size() && !isBlank(text[nameEnd]) && text[nameEnd] != u'>' && text[nameEnd] != u'/')
+        ++nameEnd;
+    return parseAttributes(text, nameEnd).end;
+}
+
 BodyColours ReadBodyTag(const QString &tag, const std::function<QString(const QString &)> &colourName)
 {
     BodyColours b;
-    // Quotes go, and blanks beside "=" go, so that every value reads the same way.
-    QString t = tag.left(2) + QString(tag.mid(2)).remove(u'"');
-    const qsizetype scanEnd = t.size();
-    for (qsizetype i = 2; i < qMin(scanEnd, t.size());) {
-        const bool besideEquals = t[i] == u' ' && ((i > 0 && t[i - 1] == u'=') || (i + 1 < t.size() && t[i + 1] == u'='));
-        if (besideEquals)
-            t.remove(i, 1);
-        else
-            ++i;
-    }
-    if (const qsizetype at = findFrom3(t, QStringLiteral(" BACKGROUND")); at >= 0)
-        b.image = valueAfter(t, at, QStringLiteral(" BACKGROUND"));
-    b.watermark = b.image && findFrom3(t, QStringLiteral("BGPROPERTIES=FIXED")) >= 0;
-    const std::pair<const char *, int> attributes[] = {
-        {" VLINK", 3}, {" ALINK", 2}, {" LINK", 1}, {" TEXT", 0}, {" BGCOLOR", 4}};
-    for (const auto &[name, index] : attributes) {
-        const QString n = QString::fromLatin1(name);
-        const qsizetype at = findFrom3(t, n);
-        if (at < 0)
+    if (!isBodyStart(tag))
+        return b;
+    const QList<BodyColours::Written> attributes = parseAttributes(tag, 5).attributes;
+    // Browsers take the first of two same attributes, so a later one never counted: it goes.
+    const BodyColours::Written *image = nullptr;
+    for (const auto &a : attributes)
+        if (!image && isNamed(a, "BACKGROUND"))
+            image = &a;
+    if (image)
+        b.image = image->value;
+    bool watermarkSeen = false;
+    for (const auto &a : attributes) {
+        if (isNamed(a, "BACKGROUND"))
             continue;
-        b.used[static_cast<std::size_t>(index)] = true;
-        QString value = valueAfter(t, at, n).trimmed().toUpper();
-        const QString named = colourName(value);
-        if (!named.isEmpty() && named != u"unknown")
-            value = named;
-        const QString six = value.right(6);
-        const QStringView v(six);
-        const int blue = v.size() >= 6 ? hexPair(v.mid(4, 2)) : 0;
-        const int green = v.size() >= 4 ? hexPair(v.mid(2, 2)) : 0;
-        const int red = v.size() >= 2 ? hexPair(v.mid(0, 2)) : 0;
-        b.colour[static_cast<std::size_t>(index)] = QColor(red, green, blue);
+        // BGPROPERTIES="FIXED" belongs to the background image; any other stays as written.
+        if (image && !watermarkSeen && isNamed(a, "BGPROPERTIES")
+            && a.value.trimmed().compare(u"fixed", Qt::CaseInsensitive) == 0) {
+            b.watermark = watermarkSeen = true;
+            continue;
+        }
+        const int target = targetOf(a.name);
+        if (target < 0) {
+            b.kept << a;
+            continue;
+        }
+        const auto n = static_cast<std::size_t>(target);
+        if (b.used[n])
+            continue;
+        b.used[n] = true;
+        if (const auto colour = readColour(a.value, colourName))
+            b.colour[n] = *colour;
+        else
+            b.unread[n] = a;
     }
+    // Each attribute read makes its target the current one, in this order.
+    for (const int target : {3, 2, 1, 0, 4})
+        if (b.used[static_cast<std::size_t>(target)])
+            b.lastRead = target;
     return b;
 }
 
 QString BodyTag(const BodyColours &b, int tagCase)
 {
-    QString t = QStringLiteral("<BODY");
-    const std::pair<int, const char *> order[] = {{4, "BGCOLOR"}, {0, "TEXT"}, {1, "LINK"}, {2, "ALINK"}, {3, "VLINK"}};
-    for (const auto &[index, name] : order)
-        if (b.used[static_cast<std::size_t>(index)])
-            t += u' ' + QString::fromLatin1(name) + QStringLiteral("=\"") + ColourValue(b.colour[static_cast<std::size_t>(index)]) + u'"';
-    if (b.image && b.watermark)
-        t += QStringLiteral(" BGPROPERTIES=\"FIXED\"");
-    if (tagCase == 1)
-        t = t.toLower();
+    const auto inCase = [tagCase](QString text) { return tagCase == 1 ? text.toLower() : text; };
+    QString t = inCase(QStringLiteral("<BODY"));
+    for (const int index : {4, 0, 1, 2, 3}) {
+        const auto n = static_cast<std::size_t>(index);
+        if (!b.used[n])
+            continue;
+        if (b.unread[n])
+            t += u' ' + b.unread[n]->text;
+        else
+            t += inCase(u' ' + QString::fromLatin1(kAttributes[index]) + QStringLiteral("=\"") + ColourValue(b.colour[n])
+                        + u'"');
+    }
+    const bool watermark = b.image && b.watermark;
+    if (watermark)
+        t += inCase(QStringLiteral(" BGPROPERTIES=\"FIXED\""));
     if (b.image)
-        t += (tagCase == 1 ? QStringLiteral(" background=\"") : QStringLiteral(" BACKGROUND=\"")) + *b.image + u'"';
+        t += quoted(inCase(QStringLiteral("BACKGROUND")), *b.image);
+    for (const auto &a : b.kept)
+        if (!(watermark && isNamed(a, "BGPROPERTIES")))
+            t += u' ' + a.text;
     return t + u'>';
 }
 
@@ -186,7 +307,7 @@ bool DocumentColoursDialog::prepare()
     if (!app().activeEditor())
         return false;
     WaitCursor wait;
-    TextSearch::SelectTagInDocument(app(), QStringLiteral("BODY"), 1);
+    selectBodyTag();
     Settings &s = app().settings();
     m_colours = ReadBodyTag(app().activeEditor()->selText(),
                             [&s](const QString &name) { return s.ReadColorItem(QStringLiteral("Colors"), name); });
@@ -200,8 +321,23 @@ bool DocumentColoursDialog::prepare()
         m_watermark->setChecked(m_colours.watermark);
         setImagePart(true);
     }
-    chooseTarget(0);
+    chooseTarget(m_colours.lastRead);
     return true;
+}
+
+void DocumentColoursDialog::selectBodyTag()
+{
+    TextSearch::SelectTagInDocument(app(), QStringLiteral("BODY"), 1);
+    // The search stops at the first ">", which may stand inside a quoted value
+    // (onload="if (a>b) go()"): the tag goes on to the ">" that closes it.
+    TextEditor *ed = app().activeEditor();
+    const QString selected = ed->selText();
+    if (!isBodyStart(selected) || StartTagLength(selected) >= 0)
+        return;
+    const QString text = ed->text();
+    const qsizetype length = StartTagLength(QStringView(text).mid(ed->selStart()));
+    if (length > selected.size())
+        ed->select(ed->selStart(), static_cast<int>(length));
 }
 
 void DocumentColoursDialog::opened()
@@ -232,7 +368,13 @@ void DocumentColoursDialog::chooseTarget(int index)
 
 void DocumentColoursDialog::colourEdited()
 {
-    m_colours.colour[static_cast<std::size_t>(m_current)] = m_chooser->colour();
+    const auto n = static_cast<std::size_t>(m_current);
+    m_colours.colour[n] = m_chooser->colour();
+    m_colours.unread[n].reset();
+    // A colour given to a target is meant to be written: its box is ticked, as in Text Attributes.
+    m_loading = true;
+    m_ticks[n]->setChecked(true);
+    m_loading = false;
     showColours();
 }
 
@@ -248,7 +390,8 @@ void DocumentColoursDialog::showColours()
         p.setColor(QPalette::WindowText, i == 4 ? m_colours.colour[0] : m_colours.colour[n]);
         sample->setPalette(p);
         sample->setFrameStyle(QFrame::Panel | (i == m_current ? QFrame::Sunken : QFrame::Raised));
-        m_values[n]->setText(ColourValue(m_colours.colour[n]));
+        // A value we cannot read is shown, and given back, as written.
+        m_values[n]->setText(m_colours.unread[n] ? m_colours.unread[n]->value : ColourValue(m_colours.colour[n]));
     }
 }
 
@@ -281,7 +424,7 @@ void DocumentColoursDialog::accept()
         result.used[static_cast<std::size_t>(i)] = m_ticks[static_cast<std::size_t>(i)]->isChecked();
     result.image = m_image->isChecked() ? std::optional<QString>(m_imageName->text()) : std::nullopt;
     result.watermark = m_watermark->isChecked();
-    TextSearch::SelectTagInDocument(app(), QStringLiteral("BODY"), 1);
+    selectBodyTag();
     InsertText(app(), BodyTag(result, app().TagCase));
     DialogFrame::accept();
 }

@@ -3,6 +3,8 @@
 #include "app/DialogFrame.h"
 
 #include <QColor>
+#include <QList>
+#include <QString>
 #include <array>
 #include <functional>
 #include <optional>
@@ -25,14 +27,35 @@ struct BodyColours
     std::array<bool, kTargets> used = {};
     std::optional<QString> image; // the background image, when there is one
     bool watermark = false;       // the background stays put as the page scrolls
+
+    /// An attribute of the tag as the user wrote it.
+    struct Written
+    {
+        QString name;  // as written; empty for a stray "/"
+        QString value; // without its quotes
+        QString text;  // the whole attribute, exactly as written
+    };
+    /// Targets whose value is no colour we can read ("#12345", a name COLOR.DAT lacks): the
+    /// attribute is given back as written until the user gives the target a colour.
+    std::array<std::optional<Written>, kTargets> unread;
+    /// Everything else the tag holds (onload, class, style ...), in its order, given back as written.
+    QList<Written> kept;
+    /// The target read last, which the dialog edits first.
+    int lastRead = 0;
 };
 
 /// What an existing BODY tag says. `colourName` gives the value COLOR.DAT holds for a colour
-/// name in upper case ("unknown" when it holds none).
+/// name in upper case ("unknown" when it holds none). Attributes may be split by any white space
+/// and line breaks, and quoted with double, single or no quotes. Text that is not a BODY start
+/// tag reads as no attributes at all.
 BodyColours ReadBodyTag(const QString &tag, const std::function<QString(const QString &)> &colourName);
 
-/// The BODY start tag for these colours: BGCOLOR, TEXT, LINK, ALINK, VLINK, the watermark, then
-/// the background image.
+/// The length of the start tag at the beginning of `text`, through the ">" that closes it (a ">"
+/// inside a quoted value does not); -1 when nothing closes it.
+qsizetype StartTagLength(QStringView text);
+
+/// The BODY start tag for these colours: BGCOLOR, TEXT, LINK, ALINK, VLINK, the watermark, the
+/// background image, then the attributes kept as written.
 QString BodyTag(const BodyColours &colours, int tagCase);
 
 /// "#RRGGBB" with upper-case digits.
@@ -63,6 +86,7 @@ private:
     void showColours();
     void setImagePart(bool on);
     void browseImage();
+    void selectBodyTag();
 
     BodyColours m_colours;
     int m_current = 0;

@@ -7,7 +7,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+#include <map>
 
 namespace tavro::test {
 namespace {
@@ -39,10 +46,40 @@ TEST(BodyTagTest, ReadingAnExistingTag)
     EXPECT_EQ(*b.image, "img/bg.gif");
     EXPECT_TRUE(b.watermark);
 
-    b = ReadBodyTag("<BODY TEXT=zz>", noNames);
-    EXPECT_EQ(b.colour[0], QColor(0, 0, 0)) << "a value that is no colour reads as black";
-    b = ReadBodyTag("", noNames);
-    EXPECT_FALSE(b.used[0] || b.used[1] || b.used[2] || b.used[3] || b.used[4] || b.image);
+    // A value that is no colour leaves its target as it was, and is given back as written.
+    b = ReadBodyTag("<BODY TEXT=zz LINK=\"#12345\">", noNames);
+    EXPECT_TRUE(b.used[0] && b.used[1]);
+    EXPECT_EQ(b.colour[0], QColor(0, 0, 0));
+    EXPECT_EQ(b.colour[1], QColor(0, 0, 0xFF));
+    EXPECT_EQ(BodyTag(b, 1), "<body TEXT=zz LINK=\"#12345\">");
+    b.unread[0].reset(); // as when the user gives Text a colour
+    b.colour[0] = QColor(0x12, 0x34, 0x56);
+    EXPECT_EQ(BodyTag(b, 0), "<BODY TEXT=\"#123456\" LINK=\"#12345\">");
+
+    for (const QString notABodyTag : {"", "hello world", "<bodyguard text=red>", "<font color=red>"}) {
+        b = ReadBodyTag(notABodyTag, noNames);
+        EXPECT_FALSE(b.used[0] || b.used[1] || b.used[2] || b.used[3] || b.used[4] || b.image) << notABodyTag.toStdString();
+        EXPECT_TRUE(b.kept.isEmpty()) << notABodyTag.toStdString();
+    }
+}
+
+TEST(BodyTagTest, TheTagEndsAtTheFirstGreaterThanOutsideQuotes)
+{
+    const struct
+    {
+        QString tag;
+        QString after;
+    } closed[] = {
+        {"<body>", "x"},
+        {"<body onload=\"if (a>b) go()\">", "x"},
+        {"<body title='1 > 0'\n\tclass=x>", "y>"},
+        {"<body class=a\"b>", "c\">"}, // a quote inside a bare value opens nothing
+        {"<body it's>", "'>"},         // nor does one in a name
+    };
+    for (const auto &c : closed)
+        EXPECT_EQ(StartTagLength(c.tag + c.after), c.tag.size()) << c.tag.toStdString();
+    for (const QString open : {"<body onload=\"a>", "<body", "<body text=red"})
+        EXPECT_EQ(StartTagLength(open), -1) << open.toStdString();
 }
 
 TEST(BodyTagTest, TheShippedColourNamesAreTheOnesBrowsersKnow)
@@ -139,6 +176,159 @@ TEST_F(DocumentColoursTest, NewDocumentSkeletonOffersItsColours)
     child("Command1")->click();
     settle();
     EXPECT_TRUE(activeEditor()->text().contains("<BODY BGCOLOR=\"#FFFFFF\">\n")) << activeEditor()->text().toStdString();
+}
+
+/// What a browser makes of a start tag: each attribute's first value by lower-case name, colours
+/// as "#rrggbb" where Qt reads them. Written apart from the dialog's reader, with a pattern.
+std::map<QString, QString> meaning(const QString &tag)
+{
+    static const QRegularExpression attribute(
+        R"re(\s+([^\s/>=]+)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]*)))?)re");
+    static const QStringList colours = {"bgcolor", "text", "link", "alink", "vlink"};
+    std::map<QString, QString> m;
+    const qsizetype nameEnd = tag.indexOf(QRegularExpression(R"([\s>/])"));
+    m["<"] = tag.left(nameEnd).toLower();
+    auto it = attribute.globalMatch(tag, nameEnd);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch a = it.next();
+        const QString name = a.captured(1).toLower();
+        QString value = a.captured(2) + a.captured(3) + a.captured(4);
+        const QColor colour = QColor::fromString(value.trimmed());
+        if (colours.contains(name) && colour.isValid())
+            value = colour.name();
+        if (name == u"bgproperties")
+            value = value.toLower();
+        m.try_emplace(name, value);
+    }
+    return m;
+}
+
+// OK with nothing changed, on BODY tags as people write them: the document keeps everything
+// around the tag, and the tag keeps its meaning.
+TEST_F(DocumentColoursTest, OkWithNothingChangedKeepsTagsAsPeopleWriteThem)
+{
+    const struct
+    {
+        QString written;
+        int tagCase;
+        QString composed;
+    } cases[] = {
+        {"<body bgcolor=\"#ffffff\"\ntext=\"#000000\">", 0, "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">"},
+        {"<BODY\n\tBGCOLOR=\"#FFFFFF\"\n\tTEXT=\"#000000\"\n\tLINK=\"#0000EE\">", 0,
+         "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000EE\">"},
+        {"<body bgcolor='#ffffff' text='#000080'>", 0, "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000080\">"},
+        {"<body bgcolor=\"#f00\">", 0, "<BODY BGCOLOR=\"#FF0000\">"},
+        {"<body background=\"my bg.gif\">", 0, "<BODY BACKGROUND=\"my bg.gif\">"},
+        {"<body onload=\"init()\" class=\"home\">", 0, "<BODY onload=\"init()\" class=\"home\">"},
+        {"<body bgcolor=white text=navy link=red>", 0, "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000080\" LINK=\"#FF0000\">"},
+        {"<BODY TEXT = \"yellow\"   style=\"margin: 0;\n  padding: 0\">", 0,
+         "<BODY TEXT=\"#FFFF00\" style=\"margin: 0;\n  padding: 0\">"},
+        {"<body onload=\"if (a>b) go()\" bgcolor=\"#000000\">", 0, "<BODY BGCOLOR=\"#000000\" onload=\"if (a>b) go()\">"},
+        {"<body text=\"#12345\" link=\"bluish\" vlink=\"#800080\">", 0,
+         "<BODY text=\"#12345\" link=\"bluish\" VLINK=\"#800080\">"},
+        {"<body bgcolor=\"#FFFFFF\" background=\"paper.gif\" bgproperties=\"fixed\" id=top>", 0,
+         "<BODY BGCOLOR=\"#FFFFFF\" BGPROPERTIES=\"FIXED\" BACKGROUND=\"paper.gif\" id=top>"},
+        {"<body bgproperties=fixed>", 0, "<BODY bgproperties=fixed>"},
+        {"<body>", 0, "<BODY>"},
+        {"<Body vlink=\"#551A8B\" alink=\"#ff0000\" link=\"#0000ee\" data-x='say \"hi\"'>", 0,
+         "<BODY LINK=\"#0000EE\" ALINK=\"#FF0000\" VLINK=\"#551A8B\" data-x='say \"hi\"'>"},
+        {"<body bgcolor=\"#ffffff\" />", 0, "<BODY BGCOLOR=\"#FFFFFF\" />"},
+        {"<body background=img/bg.gif text=\"#FFF\" nowrap>", 0,
+         "<BODY TEXT=\"#FFFFFF\" BACKGROUND=\"img/bg.gif\" nowrap>"},
+        {"<BODY BGCOLOR=\"#FFFFFF\" onLoad=\"Init()\">", 1, "<body bgcolor=\"#ffffff\" onLoad=\"Init()\">"},
+        {"<body background='it\"s.gif'>", 1, "<body background='it\"s.gif'>"},
+    };
+    const QString before = "<html>\n<head><title>t</title></head>\n";
+    const QString after = "\n<p>x</p>\n</body>\n</html>\n";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        app->TagCase = c.tagCase;
+        TextEditor *ed = openDocument(before + c.written + after);
+        choose("mnudocclx");
+        ASSERT_NE(dialog(), nullptr);
+        child("Command1")->click();
+        settle();
+        EXPECT_EQ(ed->text(), before + c.composed + after);
+        EXPECT_EQ(meaning(c.composed), meaning(c.written));
+        activeDocument()->discard();
+        settle();
+    }
+}
+
+// The current target is the one read last, and whatever colour the user gives it ticks its box.
+TEST_F(DocumentColoursTest, AColourGivenToATargetIsWritten)
+{
+    const std::function<void()> swatchRed = [this] { child("colorsel(16)")->click(); };
+    const std::function<void()> barRed = [this] {
+        auto *bar = child<QScrollBar>("HScroll1(0)");
+        auto *green = child<QScrollBar>("HScroll1(1)");
+        auto *blue = child<QScrollBar>("HScroll1(2)");
+        bar->setValue(255);
+        green->setValue(0);
+        blue->setValue(0);
+    };
+    const std::function<void()> typedRed = [this] {
+        for (int i = 0; i < 3; ++i) {
+            auto *box = child<QLineEdit>(QStringLiteral("Text3(%1)").arg(i));
+            box->selectAll();
+            QTest::keyClicks(box, i == 0 ? "255" : "0");
+        }
+    };
+    const std::function<void()> customRed = [this] {
+        dialogs->expect(Kind::Color, QColor(Qt::red));
+        child("Command3D1")->click();
+    };
+    const std::function<void()> lighter = [this] { child("Command3(1)")->click(); };
+    const struct
+    {
+        QString written;
+        int current;
+        std::function<void()> give;
+        QString composed;
+    } cases[] = {
+        {"<body bgcolor=\"#ffffff\">", 4, swatchRed, "<BODY BGCOLOR=\"#FF0000\">"},
+        {"<body text=\"#000000\" link=\"#0000ff\">", 0, swatchRed, "<BODY TEXT=\"#FF0000\" LINK=\"#0000FF\">"},
+        {"<body vlink=\"#800080\" link=\"#0000ff\">", 1, swatchRed, "<BODY LINK=\"#FF0000\" VLINK=\"#800080\">"},
+        {"<body text=\"bluish\">", 0, swatchRed, "<BODY TEXT=\"#FF0000\">"},
+        {"<body>", 0, swatchRed, "<BODY TEXT=\"#FF0000\">"},
+        {"<body>", 0, barRed, "<BODY TEXT=\"#FF0000\">"},
+        {"<body>", 0, typedRed, "<BODY TEXT=\"#FF0000\">"},
+        {"<body>", 0, customRed, "<BODY TEXT=\"#FF0000\">"},
+        {"<body>", 0, lighter, "<BODY TEXT=\"#101010\">"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written.toStdString() + " -> " + c.composed.toStdString());
+        TextEditor *ed = openDocument("<html>\n" + c.written + "\n</html>");
+        choose("mnudocclx");
+        auto *colours = qobject_cast<DocumentColoursDialog *>(dialog());
+        ASSERT_NE(colours, nullptr);
+        EXPECT_EQ(colours->currentTarget(), c.current);
+        c.give();
+        EXPECT_TRUE(child<QCheckBox>(QStringLiteral("Check1(%1)").arg(c.current))->isChecked());
+        child("Command1")->click();
+        settle();
+        EXPECT_EQ(ed->text(), "<html>\n" + c.composed + "\n</html>");
+        activeDocument()->discard();
+        settle();
+    }
+}
+
+// Settings moved by TAVRO32_HOME (here an empty folder) leave the colour names and the help where
+// the program is.
+TEST_F(DocumentColoursTest, ColourNamesAndHelpAreFoundBesideTheProgram)
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    ASSERT_NE(QDir(home()).absolutePath(), QDir(programDir).absolutePath());
+    EXPECT_EQ(help->file, programDir + "/tavro32.qhc");
+    EXPECT_TRUE(QFileInfo::exists(help->file));
+
+    TextEditor *ed = openDocument("<HTML>\n<BODY TEXT=\"yellow\" LINK=\"Navy\">");
+    choose("mnudocclx");
+    EXPECT_EQ(child<QWidget>("Label1(0)")->property("text").toString(), "#FFFF00");
+    EXPECT_EQ(child<QWidget>("Label1(1)")->property("text").toString(), "#000080");
+    child("Command1")->click();
+    settle();
+    EXPECT_EQ(ed->text(), "<HTML>\n<BODY TEXT=\"#FFFF00\" LINK=\"#000080\">");
 }
 
 } // namespace
