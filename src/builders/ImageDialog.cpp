@@ -49,16 +49,8 @@ std::optional<QString> number(const QString &text, int low, int high)
 /// A width or height: a number of pixels, or a percentage.
 std::optional<QString> extent(const QString &text)
 {
-    QString t = text.trimmed();
-    if (t == kDefault)
-        return std::nullopt;
-    if (t.endsWith(u'%')) {
-        t.chop(1);
-        if (const auto n = typedNumber(t, 1, 100))
-            return QString::number(*n) + u'%';
-        return std::nullopt;
-    }
-    return number(t, 1, 99999);
+    const QString value = typedWidth(text, kDefault, false, 99999).value;
+    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
 }
 
 QString word(const QString &text)
@@ -377,6 +369,9 @@ void ImageDialog::readSize(const QString &file)
 void ImageDialog::accept()
 {
     if (isFinished())
+        return;
+    if (!acceptTypedWidth(app(), m_width, QStringLiteral("Width"), kDefault)
+        || !acceptTypedWidth(app(), m_height, QStringLiteral("Height"), kDefault))
         return;
     InsertText(app(), ImageTag(choice(), app().TagCase));
     DialogFrame::accept();

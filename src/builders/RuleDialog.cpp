@@ -31,10 +31,8 @@ QString RuleTag(const RuleChoice &c)
     QString a;
     if (c.solid)
         a = QStringLiteral(" NOSHADE") + a;
-    if (!isDefault(c.width)) {
-        if (const auto w = typedNumber(c.width, 1, c.percent ? 100 : 9999))
-            a = QStringLiteral(" WIDTH=") + QString::number(*w) + (c.percent ? QStringLiteral("%") : QString()) + a;
-    }
+    if (const QString w = typedWidth(c.width, QStringLiteral("Default"), c.percent, 9999).value; !w.isEmpty())
+        a = QStringLiteral(" WIDTH=") + w + a;
     if (!isDefault(c.weight)) {
         if (const auto s = typedNumber(c.weight, 1, 999))
             a = QStringLiteral(" SIZE=") + QString::number(*s) + a;
@@ -135,7 +133,7 @@ RuleChoice RuleDialog::choice() const
 
 void RuleDialog::accept()
 {
-    if (isFinished())
+    if (isFinished() || !acceptTypedWidth(app(), m_width, QStringLiteral("Width"), QStringLiteral("Default")))
         return;
     InsertTag(app(), RuleTag(choice()));
     DialogFrame::accept();

@@ -86,8 +86,8 @@ QString TableText(const TableChoice &c, const QString &selection, int tagCase)
         t += QStringLiteral(" CELLSPACING=") + QString::number(*v);
     if (const auto v = attributeNumber(c.padding, QStringLiteral("Default"), 0, 100))
         t += QStringLiteral(" CELLPADDING=") + QString::number(*v);
-    if (const auto v = attributeNumber(c.width, QStringLiteral("Default"), 1, c.percent ? 100 : 9999))
-        t += QStringLiteral(" WIDTH=") + QString::number(*v) + (c.percent ? QStringLiteral("%") : QString());
+    if (const QString w = typedWidth(c.width, QStringLiteral("Default"), c.percent, 9999).value; !w.isEmpty())
+        t += QStringLiteral(" WIDTH=") + w;
     t += u'>';
     if (lower)
         t = t.toLower();
@@ -367,7 +367,7 @@ CellChoice TableBuilderDialog::cellChoice() const
 
 void TableBuilderDialog::insertTable()
 {
-    if (isFinished())
+    if (isFinished() || !acceptTypedWidth(app(), m_width, QStringLiteral("Width"), QStringLiteral("Default")))
         return;
     InsertText(app(), TableText(tableChoice(), m_selection, app().TagCase));
     accept();

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 
 namespace tavro::test {
@@ -31,6 +32,29 @@ TEST(TypedNumberTest, WhatPeopleType)
         EXPECT_EQ(typedNumber(c.typed, 1, 100), c.value) << c.typed.toStdString();
 }
 
+TEST(TypedNumberTest, WidthsAreNumbersOrPercentages)
+{
+    const struct
+    {
+        QString typed;
+        bool numberIsPercent;
+        QString value;
+        bool refused;
+    } cases[] = {
+        {"", true, "", false},         {"  ", false, "", false},       {"Default", true, "", false},
+        {"50", true, "50%", false},    {"50", false, "50", false},     {"50%", true, "50%", false},
+        {"50%", false, "50%", false},  {" 33 % ", false, "33%", false}, {"12.4", false, "12", false},
+        {"250", true, "100%", false},  {"250%", false, "100%", false}, {"20000", false, "9999", false},
+        {"wide", true, "", true},      {"50px", false, "", true},      {"%", false, "", true},
+        {"50%%", false, "", true},     {"default", false, "", true},   {"50\">", false, "", true},
+    };
+    for (const auto &c : cases) {
+        const TypedWidth w = typedWidth(c.typed, "Default", c.numberIsPercent, 9999);
+        EXPECT_EQ(w.value, c.value) << c.typed.toStdString();
+        EXPECT_EQ(w.refused, c.refused) << c.typed.toStdString();
+    }
+}
+
 TEST(RuleTagTest, AttributesInTheirOrder)
 {
     const struct
@@ -46,6 +70,8 @@ TEST(RuleTagTest, AttributesInTheirOrder)
         // Typed values that would break the tag are read as numbers or left out.
         {{"LEFT\">", "5>", "250", true, false}, "HR ALIGN=LEFT WIDTH=100%"},
         {{"  ", "0", "12.4", false, false}, "HR SIZE=1 WIDTH=12"},
+        {{"Default", "Default", "50%", false, false}, "HR WIDTH=50%"},
+        {{"Default", "Default", " 50% ", true, false}, "HR WIDTH=50%"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RuleTag(c.choice), c.tag) << c.tag.toStdString();
@@ -117,6 +143,52 @@ TEST_F(BuilderDialogTest, RuleDialogReplacesTheSelection)
         EXPECT_EQ(topLevel("linebox"), nullptr);
         EXPECT_EQ(ed->text(), tagCase ? "a<hr align=center size=5 width=50% noshade>b"
                                       : "a<HR ALIGN=CENTER SIZE=5 WIDTH=50% NOSHADE>b");
+        activeDocument()->discard();
+        settle();
+    }
+}
+
+TEST_F(BuilderDialogTest, WidthsThatAreNeitherNumbersNorPercentagesAreRefused)
+{
+    const struct
+    {
+        const char *command, *dialog, *box, *ok;
+        QString boxName, refusedText, inserted;
+    } cases[] = {
+        {"mnutabxx", "tablex", "twidth", "Command2(1)", "Width", "50px", "<TABLE WIDTH=50%>"},
+        {"mnutline", "linebox", "Combo3", "Command2", "Width", "wide", "<HR WIDTH=50%>"},
+        {"mnutimage", "lodeimage", "iwidth", "Command2", "Width", "half", "width=\"50%\">"},
+        {"mnutimage", "lodeimage", "iheight", "Command2", "Height", "tall", "height=\"50%\">"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        TextEditor *ed = openDocument("", 0, 0);
+        choose(c.command);
+        ASSERT_NE(topLevel(c.dialog), nullptr);
+        auto *box = child<QComboBox>(c.dialog, c.box);
+        if (auto *tabs = topLevel(c.dialog)->findChild<QTabWidget *>("SSTab1"))
+            tabs->setCurrentIndex(tabs->count() - 1); // the OK must bring the box's page to the front
+        box->setCurrentText(c.refusedText);
+        messages->expect(Answer::Ok);
+        child(c.dialog, c.ok)->click();
+        settle();
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_EQ(messages->shown[0],
+                  (ScriptedMessageBoxes::Shown{c.boxName + " \"" + c.refusedText
+                                                   + "\" is neither a number nor a percentage.\n"
+                                                     "Type a number of pixels, such as 300, or a percentage, such as 50%.",
+                                               MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Exclamation, ""}));
+        ASSERT_NE(topLevel(c.dialog), nullptr) << "the dialog stays open";
+        EXPECT_EQ(ed->text(), "");
+        EXPECT_TRUE(box->isVisible()) << "its page is in front";
+        EXPECT_TRUE(box->hasFocus() || (box->lineEdit() && box->lineEdit()->hasFocus()));
+
+        box->setCurrentText("50%");
+        child(c.dialog, c.ok)->click();
+        settle();
+        EXPECT_EQ(topLevel(c.dialog), nullptr);
+        EXPECT_TRUE(ed->text().contains(c.inserted)) << ed->text().toStdString();
+        messages->shown.clear();
         activeDocument()->discard();
         settle();
     }

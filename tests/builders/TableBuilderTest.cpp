@@ -40,6 +40,8 @@ TEST(TableTextTest, AttributesHeadersMarkersAndCase)
     pixels.percent = false;
     pixels.oneCellPerLine = false;
     pixels.columns = pixels.rows = 1;
+    TableChoice percentTyped = pixels; // a percentage typed as one, whatever the option says
+    percentTyped.width = " 50% ";
     TableChoice typed; // what people type into number boxes
     typed.border = " 3 ";
     typed.spacing = "2>";
@@ -63,6 +65,7 @@ TEST(TableTextTest, AttributesHeadersMarkersAndCase)
          "<tr>   <!--  Row 1.   -->\n<th></th><th></th><th></th></tr>\n\n"
          "<tr>   <!--  Row 2.   -->\n<th></th><td></td><td></td></tr>\n</table>\n"},
         {pixels, "", 0, "<TABLE WIDTH=50>\n<TR><TD></TD></TR>\n</TABLE>\n"},
+        {percentTyped, "", 0, "<TABLE WIDTH=50%>\n<TR><TD></TD></TR>\n</TABLE>\n"},
         {typed, "", 0, "<TABLE BORDER=3 CELLPADDING=0 WIDTH=100%>\n<TR><TD></TD></TR>\n</TABLE>\n"},
     };
     for (const auto &c : cases)
