@@ -224,7 +224,7 @@ ImageDialog::ImageDialog(Application &app, MainWindow &main)
     mapGrid->addWidget(m_map, 1, 1);
     mapGrid->setRowStretch(2, 1);
     tabs->addTab(map, QStringLiteral("Map"));
-    tabs->setCurrentWidget(map);
+    tabs->setCurrentWidget(general);
     layout->addWidget(tabs);
 
     auto *buttons = new QHBoxLayout;
@@ -249,7 +249,8 @@ ImageDialog::ImageDialog(Application &app, MainWindow &main)
     connect(m_useMap, &QCheckBox::toggled, m_map, &QWidget::setVisible);
     connect(browse, &QPushButton::clicked, this, [this] { this->browse(false); });
     connect(lowBrowse, &QPushButton::clicked, this, [this] { this->browse(true); });
-    connect(prefs, &QPushButton::clicked, this, [this] { DialogFrame::open<ImagePrefsDialog>(this->app(), this->mainWindow()); });
+    connect(prefs, &QPushButton::clicked, this,
+            [this] { DialogFrame::open<ImagePrefsDialog>(this->app(), this->mainWindow(), this); });
     connect(ok, &QPushButton::clicked, this, &ImageDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &ImageDialog::reject);
 }
@@ -377,10 +378,15 @@ void ImageDialog::accept()
     DialogFrame::accept();
 }
 
-ImagePrefsDialog::ImagePrefsDialog(Application &app, MainWindow &main)
+ImagePrefsDialog::ImagePrefsDialog(Application &app, MainWindow &main, QWidget *owner)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Alt Prefs."),
                   {.closesWhenLeft = true, .coversToolBox = false})
 {
+    // The window belongs to the dialog it is opened from. Owned by the main window, which the
+    // image dialog holds back, it lost the activation to the main window the moment it opened,
+    // and as a window that closes when left it closed again at once.
+    if (owner)
+        setParent(owner, windowFlags());
     auto *layout = new QVBoxLayout(this);
     auto *note = new QLabel(QStringLiteral("The program can be configured to automatically enter image information.  "
                                            "This can give viewers a better idea what to expect before the file is "

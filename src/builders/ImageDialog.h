@@ -84,7 +84,7 @@ class ImagePrefsDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "imagepref";
 
-    ImagePrefsDialog(Application &app, MainWindow &main);
+    ImagePrefsDialog(Application &app, MainWindow &main, QWidget *owner = nullptr);
 
 protected:
     void closing(int result) override;

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QWindow>
 
 namespace tavro::test {
 namespace {
@@ -189,6 +191,9 @@ TEST_F(ImageDialogTest, UnsavedDocumentGetsTheBareNameAndAWord)
     EXPECT_EQ(messages->shown[0].text,
               "This HTML file has not yet been saved.\nImages should be copied to same directory as the file.");
     EXPECT_EQ(child<QLineEdit>("Text1")->text(), "c.png");
+    auto *tabs = child<QTabWidget>("SSTab1");
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "General") << "the dialog opens on its first page";
+    tabs->setCurrentIndex(2);
     child<QCheckBox>("usemap")->click();
     EXPECT_TRUE(child<QLineEdit>("Text4")->isVisible());
     child<QLineEdit>("Text4")->setText("#m");
@@ -204,6 +209,13 @@ TEST_F(ImageDialogTest, PreferencesWindowStoresWhatGoesIntoTheDescription)
     QWidget *prefs = topLevel("imagepref");
     ASSERT_NE(prefs, nullptr);
     EXPECT_EQ(prefs->windowTitle(), "Alt Prefs.");
+    // Owned by the image dialog: owned by the main window, which is held back, the window manager
+    // handed the activation to the main window and the window closed at once.
+    ASSERT_NE(prefs->windowHandle(), nullptr);
+    EXPECT_EQ(prefs->windowHandle()->transientParent(), dialog()->windowHandle());
+    settle();
+    ASSERT_EQ(topLevel("imagepref"), prefs) << "the window stays up";
+    EXPECT_TRUE(prefs->isActiveWindow());
     prefs->findChild<QCheckBox *>("Check2")->click();
     prefs->findChild<QAbstractButton *>("Command1")->click();
     settle();
