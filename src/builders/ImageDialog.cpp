@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -132,11 +133,60 @@ std::optional<QSize> ImageFileSize(const QString &path)
 
 std::optional<QString> PathBelowDocument(const QString &file, const QString &documentPath)
 {
-    const QDir folder = QFileInfo(documentPath).absoluteDir();
-    const QString relative = folder.relativeFilePath(QFileInfo(file).absoluteFilePath());
-    if (relative.startsWith(QLatin1String("../")) || relative == u".." || QDir::isAbsolutePath(relative))
+    const auto below = [](const QString &folder, const QString &path) -> std::optional<QString> {
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (relative.startsWith(QLatin1String("../")) || relative == u".." || QDir::isAbsolutePath(relative))
+            return std::nullopt;
+        return QDir::fromNativeSeparators(relative);
+    };
+    const QString folder = QFileInfo(documentPath).absolutePath();
+    if (const auto path = below(folder, QFileInfo(file).absoluteFilePath()))
+        return path;
+    // Chosen through a link to the document's folder (or the other way round), the file is still
+    // the folder's own.
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    const QString realFile = QFileInfo(file).canonicalFilePath();
+    if (realFolder.isEmpty() || realFile.isEmpty())
         return std::nullopt;
-    return QDir::fromNativeSeparators(relative);
+    return below(realFolder, realFile);
+}
+
+bool CopyImageFile(const QString &source, const QString &target, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    // Written beside the target under another name and renamed over it at the end, so that a
+    // failure on the way leaves the file that was there.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = out.errorString();
+        return false;
+    }
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), buffer.size());
+        if (got < 0) {
+            *error = in.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (out.write(buffer.constData(), got) != got) {
+            *error = out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+    }
+    out.setPermissions(in.permissions()); // as a plain copy would have them
+    if (!out.commit()) {
+        *error = out.errorString();
+        return false;
+    }
+    return true;
 }
 
 ImageDialog::ImageDialog(Application &app, MainWindow &main)
@@ -327,26 +377,28 @@ QString ImageDialog::placeForDocument(const QString &file)
     if (const auto below = PathBelowDocument(file, documentPath))
         return *below;
     const QString name = QFileInfo(file).fileName();
+    const QString target = QFileInfo(documentPath).absoluteDir().filePath(name);
+    // The folder's file of that name may be the chosen file itself, through a link.
+    const QString realTarget = QFileInfo(target).canonicalFilePath();
+    if (!realTarget.isEmpty() && realTarget == QFileInfo(file).canonicalFilePath())
+        return name;
     MessageBoxes &boxes = app().messages();
     if (boxes.ask(QStringLiteral("Copy image to Current directory?") + app().NewLine
                       + QStringLiteral("(Choose \"Yes\" if not sure)"),
                   MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Question)
         != MessageBoxes::Answer::Yes)
         return name;
-    const QString target = QFileInfo(documentPath).absoluteDir().filePath(name);
     // A different file of that name in the document's folder is only replaced when the user says so.
-    if (QFileInfo::exists(target)) {
-        if (boxes.ask(name + QStringLiteral(" is already in the document's folder.") + app().NewLine
-                          + QStringLiteral("Replace it with the chosen image?"),
-                      MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Question)
-            != MessageBoxes::Answer::Yes)
-            return name;
-        QFile::remove(target);
-    }
-    QFile source(file);
-    if (!source.copy(target))
+    if (QFileInfo::exists(target)
+        && boxes.ask(name + QStringLiteral(" is already in the document's folder.") + app().NewLine
+                         + QStringLiteral("Replace it with the chosen image?"),
+                     MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Question)
+               != MessageBoxes::Answer::Yes)
+        return name;
+    QString error;
+    if (!CopyImageFile(file, target, &error))
         boxes.ask(QStringLiteral("Could not copy ") + file + QStringLiteral(" to ") + target + QStringLiteral(": ")
-                      + source.errorString(),
+                      + error,
                   MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Exclamation);
     return name;
 }

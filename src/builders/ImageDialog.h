@@ -41,7 +41,12 @@ std::optional<QSize> ImageFileSize(const QString &path);
 
 /// How the document refers to a chosen file: its name when it lies in the document's folder,
 /// the relative path (forward slashes) when it lies below it, nothing when it lies elsewhere.
+/// A file reached through a link to the folder counts as lying in it.
 std::optional<QString> PathBelowDocument(const QString &file, const QString &documentPath);
+
+/// Copies an image file over `target` (made or replaced); a failure leaves the target as it was.
+/// On failure `error` says why.
+bool CopyImageFile(const QString &source, const QString &target, QString *error);
 
 /// The Configure Image dialog `lodeimage`.
 class ImageDialog : public DialogFrame

@@ -175,6 +175,75 @@ TEST_F(ImageDialogTest, ImagesElsewhereAreCopiedOnlyWhenTheUserSaysSo)
     child("SSCommand2")->click();
     EXPECT_EQ(messages->shown.back().text, "b.png is already in the document's folder.\nReplace it with the chosen image?");
     EXPECT_EQ(fileBytes(home() + "/site/b.png"), "mine");
+
+    // On a second yes it is replaced, keeping the chosen file's permissions; nothing is left over.
+    QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    messages->expect(Answer::Yes);
+    messages->expect(Answer::Yes);
+    dialogs->expect(Kind::Open, elsewhere);
+    child("SSCommand2")->click();
+    EXPECT_EQ(fileBytes(home() + "/site/b.png"), fileBytes(elsewhere));
+    EXPECT_EQ(QFileInfo(home() + "/site/b.png").permissions(), QFileInfo(elsewhere).permissions());
+    EXPECT_EQ(QDir(home() + "/site").entryList(QDir::Files | QDir::Hidden), QStringList{"b.png"});
+    dialog()->close();
+}
+
+TEST_F(ImageDialogTest, TheDocumentsOwnImageReachedThroughALinkIsNeverCopiedOntoItself)
+{
+    writeSettings({{"Tags", "imageautosize", "no"}});
+    const QByteArray own = fileBytes(saveImage("site/b.png", QSize(5, 5), "PNG"));
+    saveImage("site/img/a.png", QSize(5, 5), "PNG");
+    const QString other = saveImage("other/c.png", QSize(6, 6), "PNG");
+    ASSERT_TRUE(QFile::link(home() + "/site", home() + "/link"));
+    ASSERT_TRUE(QFile::link(other, home() + "/site/c.png"));
+    openDocument("x", 0, 0);
+    activeDocument()->setCaption(home() + "/site/index.html");
+    choose("mnutimage");
+    const struct
+    {
+        QString chosen, source;
+    } cases[] = {
+        {home() + "/link/b.png", "b.png"},
+        {home() + "/link/img/a.png", "img/a.png"},
+        {other, "c.png"}, // the folder's c.png is a link to it
+    };
+    for (const auto &c : cases) {
+        dialogs->expect(Kind::Open, c.chosen);
+        child("SSCommand2")->click();
+        EXPECT_EQ(child<QLineEdit>("Text1")->text(), c.source);
+    }
+    EXPECT_TRUE(messages->shown.empty()) << "no copy, no question";
+    EXPECT_EQ(fileBytes(home() + "/site/b.png"), own);
+    EXPECT_TRUE(QFileInfo(home() + "/site/c.png").isSymLink());
+    dialog()->close();
+}
+
+TEST_F(ImageDialogTest, AFailedCopyKeepsTheFileItWasToReplace)
+{
+    writeSettings({{"Tags", "imageautosize", "no"}});
+    const QString elsewhere = saveImage("other/b.png", QSize(5, 5), "PNG");
+    QDir(home()).mkpath("site");
+    writeFile("site/b.png", "mine");
+    openDocument("x", 0, 0);
+    activeDocument()->setCaption(home() + "/site/index.html");
+    choose("mnutimage");
+    messages->expect(Answer::Yes);
+    messages->expect(Answer::Yes);
+    messages->expect(Answer::Ok);
+    // The chosen file goes away while the user answers.
+    messages->onShow = [&](const ScriptedMessageBoxes::Shown &shown) {
+        if (shown.text.startsWith("b.png is already"))
+            QFile::remove(elsewhere);
+    };
+    dialogs->expect(Kind::Open, elsewhere);
+    child("SSCommand2")->click();
+    ASSERT_EQ(messages->shown.size(), 3u);
+    EXPECT_TRUE(messages->shown[2].text.startsWith("Could not copy " + elsewhere + " to " + home() + "/site/b.png: "))
+        << messages->shown[2].text.toStdString();
+    EXPECT_EQ(messages->shown[2].buttons, MessageBoxes::Buttons::Ok);
+    EXPECT_EQ(messages->shown[2].icon, MessageBoxes::Icon::Exclamation);
+    EXPECT_EQ(fileBytes(home() + "/site/b.png"), "mine");
+    EXPECT_EQ(QDir(home() + "/site").entryList(QDir::Files | QDir::Hidden), QStringList{"b.png"}) << "nothing left over";
     dialog()->close();
 }
 
