@@ -345,11 +345,9 @@ std::optional<QString> ImageDialog::chooseImageFile(bool lowResolution)
 
 void ImageDialog::browse(bool lowResolution)
 {
-    if (!lowResolution)
-        m_description->clear();
     const auto chosen = chooseImageFile(lowResolution);
     if (!chosen)
-        return;
+        return; // nothing changes, the description the user typed included
     if (!lowResolution) {
         Settings &s = app().settings();
         m_description->setText(ImageDescription(*chosen, s.ReadSetting(K::AltImage) == u"1",

@@ -247,6 +247,20 @@ TEST_F(ImageDialogTest, AFailedCopyKeepsTheFileItWasToReplace)
     dialog()->close();
 }
 
+TEST_F(ImageDialogTest, ACancelledBrowseChangesNothing)
+{
+    writeSettings({{"Tags", "altimage", "1"}});
+    openDocument("x", 0, 0);
+    choose("mnutimage");
+    child<QLineEdit>("Text1")->setText("a.gif");
+    child<QLineEdit>("Text2")->setText("typed by hand");
+    dialogs->expect(Kind::Open); // cancelled
+    child("SSCommand2")->click();
+    EXPECT_EQ(child<QLineEdit>("Text1")->text(), "a.gif");
+    EXPECT_EQ(child<QLineEdit>("Text2")->text(), "typed by hand");
+    dialog()->close();
+}
+
 TEST_F(ImageDialogTest, UnsavedDocumentGetsTheBareNameAndAWord)
 {
     const QString png = saveImage("other/c.png", QSize(5, 5), "PNG");
