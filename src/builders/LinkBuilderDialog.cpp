@@ -31,6 +31,8 @@ const QString kNone = QStringLiteral("(none)");
 const QString kLinks = QString::fromLatin1(SettingsKeys::LinksSection);
 
 QString linkKey(int i) { return QStringLiteral("link %1").arg(i); }
+/// "(none)" chosen from the list, or an emptied box, adds no target.
+bool hasTarget(const QString &target) { return !target.trimmed().isEmpty() && target != kNone; }
 } // namespace
 
 const QStringList &LinkProtocols()
@@ -48,7 +50,7 @@ QString LinkSample(const QString &protocol, const QString &link, const QString &
 {
     const bool lower = tagCase == 1;
     QString s = (lower ? QStringLiteral("<a href=\"") : QStringLiteral("<A HREF=\"")) + protocol + link + u'"';
-    if (target != kNone)
+    if (hasTarget(target))
         s += (lower ? QStringLiteral(" target=\"") : QStringLiteral(" TARGET=\"")) + target + u'"';
     return s + u'>' + caption + (lower ? QStringLiteral("</a>") : QStringLiteral("</A>"));
 }
@@ -113,6 +115,8 @@ LinkBuilderDialog::LinkBuilderDialog(Application &app, MainWindow &main)
     m_target->addItems({QStringLiteral("_top"), QStringLiteral("_self"), QStringLiteral("_parent"),
                         QStringLiteral("_blank"), kNone});
     m_target->setCurrentIndex(m_target->findText(kNone));
+    // An emptied box means no target; the word only shows, so what is typed next is the target.
+    m_target->lineEdit()->setPlaceholderText(kNone);
     targetLabel->setBuddy(m_target);
     urlGrid->addWidget(m_link, 0, 0, 1, 3);
     urlGrid->addWidget(browse, 0, 3);
@@ -164,13 +168,7 @@ LinkBuilderDialog::LinkBuilderDialog(Application &app, MainWindow &main)
 
     connect(m_link, &QComboBox::currentTextChanged, this, &LinkBuilderDialog::compose);
     connect(m_protocol, &QComboBox::currentTextChanged, this, &LinkBuilderDialog::compose);
-    connect(m_target, &QComboBox::currentTextChanged, this, [this] {
-        if (m_target->currentText().isEmpty()) {
-            m_target->setCurrentText(kNone); // an emptied target means none
-            return;
-        }
-        compose();
-    });
+    connect(m_target, &QComboBox::currentTextChanged, this, &LinkBuilderDialog::compose);
     connect(m_caption, &QPlainTextEdit::textChanged, this, &LinkBuilderDialog::compose);
     connect(browse, &QPushButton::clicked, this, &LinkBuilderDialog::chooseFile);
     connect(clear, &QPushButton::clicked, this, &LinkBuilderDialog::clearAll);
@@ -233,7 +231,7 @@ void LinkBuilderDialog::paintBoxes()
             box->lineEdit()->setPalette(p);
     };
     paint(m_protocol, !m_protocol->currentText().isEmpty());
-    paint(m_target, m_target->currentText() != kNone);
+    paint(m_target, hasTarget(m_target->currentText()));
 }
 
 void LinkBuilderDialog::chooseFile()

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace tavro::test {
 namespace {
@@ -21,6 +23,7 @@ TEST(LinkSampleTest, ElementInBothCases)
     EXPECT_EQ(LinkSample("", "", "(none)", "", 0), "<A HREF=\"\"></A>");
     EXPECT_EQ(LinkSample("http://", "Ex.com", "_top", "Go", 1), "<a href=\"http://Ex.com\" target=\"_top\">Go</a>");
     EXPECT_EQ(LinkSample("", "a", "(none)", "B\nC", 1), "<a href=\"a\">B\nC</a>");
+    EXPECT_EQ(LinkSample("", "a", "", "b", 0), "<A HREF=\"a\">b</A>") << "an empty target box is no target";
 }
 
 TEST(LinkSampleTest, AddressGuessedFromTheSelection)
@@ -88,8 +91,18 @@ TEST_F(LinkBuilderTest, SelectionTargetAndSavedLinks)
     EXPECT_EQ(sample(), "<A HREF=\"HTTP://Example.com\"> HTTP://Example.com </A>");
     child<QComboBox>("Combo3")->setCurrentText("_top");
     EXPECT_EQ(sample(), "<A HREF=\"HTTP://Example.com\" TARGET=\"_top\"> HTTP://Example.com </A>");
-    child<QComboBox>("Combo3")->setCurrentText("");
-    EXPECT_EQ(child<QComboBox>("Combo3")->currentText(), "(none)") << "an emptied target is none again";
+    // Select all, Backspace, type: what is typed is the target.
+    QLineEdit *target = child<QComboBox>("Combo3")->lineEdit();
+    target->setFocus();
+    target->selectAll();
+    QTest::keyClick(target, Qt::Key_Backspace);
+    EXPECT_EQ(target->text(), "");
+    EXPECT_EQ(target->placeholderText(), "(none)");
+    EXPECT_EQ(sample(), "<A HREF=\"HTTP://Example.com\"> HTTP://Example.com </A>") << "an emptied target is none";
+    QTest::keyClicks(target, "main");
+    EXPECT_EQ(sample(), "<A HREF=\"HTTP://Example.com\" TARGET=\"main\"> HTTP://Example.com </A>");
+    target->selectAll();
+    QTest::keyClick(target, Qt::Key_Delete);
     child("Command2")->click();
     settle();
     EXPECT_EQ(dialog(), nullptr);
