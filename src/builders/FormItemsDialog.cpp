@@ -86,7 +86,8 @@ std::optional<QString> FormItemText(const FormItemChoice &c, int tagCase)
         return fixed("<SELECT NAME=\"") + named + sizes + u'>' + nl + items + nl + fixed("</SELECT>") + nl;
     }
     case 6:
-        return fixed("<INPUT TYPE=\"IMAGE\" SRC=") + c.imageSource + fixed(" ALIGN=") + typedWord(c.align, u"")
+        // The file name may hold blanks: quoted like every other value that can.
+        return fixed("<INPUT TYPE=\"IMAGE\" SRC=\"") + c.imageSource + u'"' + fixed(" ALIGN=") + typedWord(c.align, u"")
                + fixed(" NAME=\"") + named + u'>' + nl;
     case 7: {
         const int rows = typedNumber(c.rows, 1, 999).value_or(5);

@@ -34,6 +34,9 @@ TEST(FormItemTextTest, EveryKindInBothCases)
     selectBreak.items = "x\ny\n";
     FormItemChoice image = kind(6, "i");
     image.imageSource = "go.gif";
+    FormItemChoice imageWithBlank = kind(6, "go");
+    imageWithBlank.imageSource = "my button.gif";
+    imageWithBlank.align = "MIDDLE";
     FormItemChoice area = kind(7, "ta");
     FormItemChoice typed = kind(4, "p");
     typed.size = "20\">";
@@ -52,7 +55,8 @@ TEST(FormItemTextTest, EveryKindInBothCases)
         {typed, 0, "<INPUT TYPE=\"PASSWORD\" NAME=\"p\" MAXLENGTH=12>\n"},
         {select, 0, "<SELECT NAME=\"s\">\n<OPTION>x\n<OPTION>y\n</SELECT>\n"},
         {selectBreak, 1, "<select name=\"s\">\n<option>x\n<option>y\n\n</select>\n"},
-        {image, 1, "<input type=\"image\" src=go.gif align=TOP name=\"i\">\n"},
+        {image, 1, "<input type=\"image\" src=\"go.gif\" align=TOP name=\"i\">\n"},
+        {imageWithBlank, 0, "<INPUT TYPE=\"IMAGE\" SRC=\"my button.gif\" ALIGN=MIDDLE NAME=\"go\">\n"},
         {area, 0, "<TEXTAREA NAME=\"ta\" ROWS=5 COLS=35>\n\n</TEXTAREA>\n"},
         {kind(8, "go", "Send"), 0, "<INPUT TYPE=\"SUBMIT\" NAME=\"go\" VALUE=\"Send\">\n"},
         {kind(9, "ignored"), 0, "<INPUT TYPE=\"RESET\">\n"},
@@ -110,6 +114,20 @@ TEST_F(FormItemsTest, ItemAndFormThroughTheDialog)
     child("Command2(0)")->click();
     settle();
     EXPECT_EQ(ed->text(), "<FORM METHOD=POST><INPUT TYPE=\"TEXT\" NAME=\"who\" SIZE=20>\n</FORM>");
+}
+
+TEST_F(FormItemsTest, ImageButtonChosenWithBlanksInItsName)
+{
+    TextEditor *ed = openDocument("", 0, 0);
+    main().runCommand("Formz");
+    child("Option2(6)")->click();
+    child<QLineEdit>("Text3")->setText("go");
+    dialogs->expect(ScriptedCommonDialogs::Kind::Open, home() + "/pics/my button.gif");
+    child("Command3D6")->click();
+    EXPECT_EQ(child<QLineEdit>("Text5")->text(), "my button.gif");
+    child("Command2(1)")->click();
+    settle();
+    EXPECT_EQ(ed->text(), "<INPUT TYPE=\"IMAGE\" SRC=\"my button.gif\" ALIGN=TOP NAME=\"go\">\n");
 }
 
 TEST_F(FormItemsTest, FileOrNoKindLeavesTheDocumentAlone)
