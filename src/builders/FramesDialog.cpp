@@ -280,10 +280,11 @@ FramesDialog::FramesDialog(Application &app, MainWindow &main)
 
     setHelp(help1, QString::fromLatin1(HelpKeywords::Frames));
     setHelp(help0, QString::fromLatin1(HelpKeywords::Frames));
-    // The name is asked first on the form, but the URL is what every frame needs.
-    setTabOrder(m_url, browse);
-    setTabOrder(browse, m_name);
-    setTabOrder(m_name, m_scrolling);
+    // Tab follows the frame stage as it reads, so Shift+Tab from the URL (where each frame
+    // starts) goes up to the name rather than round to the buttons.
+    const QList<QWidget *> frameOrder = {m_name, m_url, browse, m_scrolling, m_resizable, help0, m_frameOk, frameCancel};
+    for (qsizetype i = 1; i < frameOrder.size(); ++i)
+        setTabOrder(frameOrder[i - 1], frameOrder[i]);
 
     connect(m_canvas, &FrameCanvas::released, this, &FramesDialog::released);
     connect(clear, &QPushButton::clicked, this, &FramesDialog::clearAll);

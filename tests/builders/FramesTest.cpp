@@ -336,5 +336,40 @@ TEST_F(FramesTest, EscapeInTheFrameStageLeavesTheDocumentAlone)
     EXPECT_EQ(ed->text(), "<BODY>x</BODY>");
 }
 
+TEST_F(FramesTest, TabWalksTheFrameStageInItsOwnOrderAndKeepsTheName)
+{
+    TextEditor *ed = openDocument("<BODY>x</BODY>");
+    choose("mnuframez");
+    ASSERT_NE(dialog(), nullptr);
+    draw({100, 50}, {100, 50});
+    child("Command3d4")->click();
+    QApplication::setActiveWindow(dialog());
+    ASSERT_EQ(QApplication::focusWidget(), child<QWidget>("Text1"));
+
+    // Shift+Tab from the URL goes up to the name; what is typed there is the frame's name.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), child<QWidget>("Text2"));
+    QTest::keyClicks(QApplication::focusWidget(), "left");
+    EXPECT_EQ(child<QLineEdit>("Text2")->text(), "left");
+
+    // Tab goes round the frame stage in the order it reads, touching nothing hidden.
+    QStringList order;
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible()) << f->objectName().toStdString();
+        order << f->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"Text1", "Command3D5", "check3d1", "check3d2", "Command3D7(0)", "Command3d6",
+                                  "Command2", "Text2", "Text1"}));
+    QTest::keyClicks(QApplication::focusWidget(), "a.htm");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    answerFrame("b.htm");
+    settle();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(ed->text().contains("<FRAME SRC=\"a.htm\" NAME=\"left\">")) << ed->text().toStdString();
+}
+
 } // namespace
 } // namespace tavro::test
