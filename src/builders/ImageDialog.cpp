@@ -24,9 +24,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace tavro {
 
@@ -159,9 +164,10 @@ bool CopyImageFile(const QString &source, const QString &target, QString *error)
         return false;
     }
     // Written beside the target under another name and renamed over it at the end, so that a
-    // failure on the way leaves the file that was there.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // failure on the way leaves the file that was there. The rename replaces a link of that name
+    // in the folder instead of writing into whatever file it points to elsewhere.
+    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.tavro32-XXXXXX"));
+    if (!out.open()) {
         *error = out.errorString();
         return false;
     }
@@ -170,22 +176,26 @@ bool CopyImageFile(const QString &source, const QString &target, QString *error)
         const qint64 got = in.read(buffer.data(), buffer.size());
         if (got < 0) {
             *error = in.errorString();
-            out.cancelWriting();
             return false;
         }
         if (got == 0)
             break;
         if (out.write(buffer.constData(), got) != got) {
             *error = out.errorString();
-            out.cancelWriting();
             return false;
         }
     }
     out.setPermissions(in.permissions()); // as a plain copy would have them
-    if (!out.commit()) {
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
         *error = out.errorString();
         return false;
     }
+    out.close();
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    out.setAutoRemove(false);
     return true;
 }
 

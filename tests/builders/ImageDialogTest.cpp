@@ -247,6 +247,28 @@ TEST_F(ImageDialogTest, AFailedCopyKeepsTheFileItWasToReplace)
     dialog()->close();
 }
 
+TEST_F(ImageDialogTest, ReplacingALinkInTheFolderLeavesTheFileItPointsTo)
+{
+    writeSettings({{"Tags", "imageautosize", "no"}});
+    const QString chosen = saveImage("other/b.png", QSize(5, 5), "PNG");
+    QDir(home()).mkpath("site");
+    QDir(home()).mkpath("shared");
+    writeFile("shared/b.png", "shared by other sites");
+    ASSERT_TRUE(QFile::link(home() + "/shared/b.png", home() + "/site/b.png"));
+    openDocument("x", 0, 0);
+    activeDocument()->setCaption(home() + "/site/index.html");
+    choose("mnutimage");
+    messages->expect(Answer::Yes);
+    messages->expect(Answer::Yes);
+    dialogs->expect(Kind::Open, chosen);
+    child("SSCommand2")->click();
+    ASSERT_EQ(messages->shown.size(), 2u);
+    EXPECT_EQ(fileBytes(home() + "/shared/b.png"), "shared by other sites");
+    EXPECT_FALSE(QFileInfo(home() + "/site/b.png").isSymLink());
+    EXPECT_EQ(fileBytes(home() + "/site/b.png"), fileBytes(chosen));
+    dialog()->close();
+}
+
 TEST_F(ImageDialogTest, ACancelledBrowseChangesNothing)
 {
     writeSettings({{"Tags", "altimage", "1"}});
