@@ -15,77 +15,122 @@ namespace {
 struct Entry
 {
     const char *prefix;
-    const char *keyword; // nullptr: the prefix with ">" added unless it ends in one
+    const char *keyword = nullptr; // nullptr: the prefix with ">" added unless it ends in one
+    // The whole names a shortened prefix stands for ("<BLOCKQU" for "<BLOCKQUOTE"), "|" between.
+    const char *wholeNames = nullptr;
 };
 
-// Tried in this order, the first match wins: longer prefixes stand before the shorter ones they
-// start with ("<HEAD" before "<H", "<PRE" before "<P", "<SUB" before "<S>").
+// Tried in this order, the first match wins. A prefix that ends in a name matches only where the
+// name in the text ends too ("<BASE" is not "<BASEFONT", "<P" not "<PICTURE"), attributes after it
+// or not, or where the text holds one of the whole names a shortened prefix stands for.
 constexpr Entry kEntries[] = {
     {"&", "&"},
     {"<!--", "<!--  -->"},
-    {"<!", nullptr},
-    {"<ADDRE", "<ADDRESS>"},
+    {"<!"},
+    {"<ADDRE", "<ADDRESS>", "<ADDRESS"},
     {"ALIGN=", "ALIGN="},
-    {"<A HREF", nullptr},
-    {"<A NAME", nullptr},
-    {"<BASE", nullptr},
-    {"<BIG>", nullptr},
-    {"<B>", nullptr},
-    {"<BLINK>", nullptr},
-    {"<BLOCKQU", "<BLOCKQUOTE>"},
-    {"<BODY", nullptr},
-    {"<BR", nullptr},
+    {"<A HREF"},
+    {"<A NAME"},
+    {"<BASEFONT"},
+    {"<BASE"},
+    {"<BIG>"},
+    {"<B>"},
+    {"<BLINK>"},
+    {"<BLOCKQU", "<BLOCKQUOTE>", "<BLOCKQUOTE"},
+    {"<BODY"},
+    {"<BR"},
     {"<CAPTION", "<TABLE>"},
-    {"<CENTER", nullptr},
-    {"<CODE", nullptr},
-    {"<CITE>", nullptr},
-    {"<DFN>", nullptr},
-    {"<DIV", nullptr},
-    {"<DIR", nullptr},
-    {"<DL", nullptr},
+    {"<CENTER"},
+    {"<CODE"},
+    {"<CITE>"},
+    {"<DFN>"},
+    {"<DIV"},
+    {"<DIR"},
+    {"<DL"},
     {"<DD", "<DL>"},
     {"<DT", "<DL>"},
-    {"<EM>", nullptr},
-    {"<FONT", nullptr},
-    {"<FORM", nullptr},
-    {"<FRAME", "<FRAMESET>"},
-    {"<NOFRAME", "<FRAMESET>"},
-    {"<HEAD", nullptr},
-    {"<HR", nullptr},
-    {"<HTML", nullptr},
-    {"<H", "<H1>...<H6>"},
-    {"<I>", nullptr},
-    {"<IMG", nullptr},
-    {"<INPUT", nullptr},
-    {"<KBD", nullptr},
-    {"<LI>", nullptr},
-    {"<LISTING>", nullptr},
-    {"<MARQUEE", nullptr},
-    {"<MENU>", nullptr},
-    {"<META", nullptr},
-    {"<NOBR>", nullptr},
-    {"<OL", nullptr},
-    {"<OPTION", nullptr},
-    {"<PRE", nullptr},
-    {"<P", nullptr},
-    {"<SAMP>", nullptr},
-    {"<SELECT", nullptr},
-    {"<SMALL", nullptr},
-    {"<STRONG", nullptr},
-    {"<SUB", nullptr},
-    {"<SUP", nullptr},
-    {"<S>", nullptr},
-    {"<TABLE", nullptr},
-    {"<TR", nullptr},
-    {"<TD", nullptr},
-    {"<TEXTAREA", nullptr},
-    {"<TITLE", nullptr},
-    {"<TT", nullptr},
-    {"<UL", nullptr},
-    {"<U>", nullptr},
-    {"<VAR", nullptr},
-    {"<WBR", nullptr},
+    {"<EM>"},
+    {"<FONT"},
+    {"<FORM"},
+    {"<FRAME", "<FRAMESET>", "<FRAMESET"},
+    {"<NOFRAME", "<FRAMESET>", "<NOFRAMES"},
+    {"<HEAD"},
+    {"<HR"},
+    {"<HTML"},
+    {"<H", "<H1>...<H6>", "<H1|<H2|<H3|<H4|<H5|<H6"},
+    {"<I>"},
+    {"<IMG"},
+    {"<INPUT"},
+    {"<KBD"},
+    {"<LI>"},
+    {"<LISTING>"},
+    {"<MARQUEE"},
+    {"<MENU>"},
+    {"<META"},
+    {"<NOBR>"},
+    {"<OL"},
+    {"<OPTION"},
+    {"<PRE"},
+    {"<P"},
+    {"<SAMP>"},
+    {"<SELECT"},
+    {"<SMALL"},
+    {"<STRONG"},
+    {"<SUB"},
+    {"<SUP"},
+    {"<S>"},
+    {"<TABLE"},
+    {"<TR"},
+    {"<TD"},
+    {"<TEXTAREA"},
+    {"<TITLE"},
+    {"<TT"},
+    {"<UL"},
+    {"<U>"},
+    {"<VAR"},
+    {"<WBR"},
 };
+
+/// Characters of a tag or attribute name, as people write them ("my-tag", "o:p").
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';
+}
+
+/// Whether `upper` (a text in upper case) starts with the entry's tag.
+bool matches(const Entry &e, const QString &upper)
+{
+    QLatin1StringView stem(e.prefix);
+    if (stem.endsWith(u'>'))
+        stem.chop(1); // "<B>" stands for the name B, whatever attributes follow it
+    if (!upper.startsWith(stem))
+        return false;
+    if (!QChar(stem.back()).isLetterOrNumber())
+        return true; // "&", "<!", "<!--", "ALIGN=": no name to end
+    qsizetype end = stem.size();
+    if (end == upper.size() || !isNameChar(upper[end]))
+        return true;
+    while (end < upper.size() && isNameChar(upper[end]))
+        ++end;
+    if (!e.wholeNames)
+        return false;
+    const QStringView name = QStringView(upper).left(end);
+    for (const auto whole : QLatin1StringView(e.wholeNames).tokenize(u'|'))
+        if (name == whole)
+            return true;
+    return false;
+}
+
+/// A name alone ("TABLE", as a double-click selects it): the tag of that name.
+bool isBareName(const QString &text)
+{
+    if (text.isEmpty() || !text[0].isLetter())
+        return false;
+    for (QChar c : text)
+        if (!c.isLetterOrNumber())
+            return false;
+    return true;
+}
 
 QString keywordOf(const Entry &e)
 {
@@ -123,9 +168,11 @@ std::optional<QString> keywordFor(const QString &text)
     // A closing tag gets its opening tag's help.
     if (t.size() >= 2 && t[1] == u'/')
         t = u'<' + t.mid(2);
+    else if (isBareName(t))
+        t.prepend(u'<');
     const QString upper = t.toUpper();
     for (const Entry &e : kEntries)
-        if (upper.startsWith(QLatin1StringView(e.prefix)))
+        if (matches(e, upper))
             return keywordOf(e);
     return std::nullopt;
 }

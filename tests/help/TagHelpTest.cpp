@@ -2,69 +2,118 @@
 
 #include "help/HelpWindow.h"
 #include "help/TagHelp.h"
+#include "help/TagReferenceDialog.h"
 #include "platform/TextEditor.h"
 
 #include <QHelpEngineCore>
 #include <QHelpLink>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace tavro::test {
 namespace {
 
 const QString kCollection = QStringLiteral(TAVRO_BUILT_PROGRAM_DIR) + "/tavro32.qhc";
 
-/// The keyword for a text, written plainly from the rules: the prefixes in their order, the
-/// keyword being the prefix with ">" added unless it ends in one, but for the listed exceptions.
-std::optional<QString> literalKeyword(QString text)
+/// The keyword each prefix of the list gives: the prefix with ">" added unless it ends in one,
+/// but for the listed exceptions.
+QString ruleKeyword(const QString &prefix)
 {
-    static const QStringList prefixes = {
-        "&",      "<!--",   "<!",      "<ADDRE", "ALIGN=",  "<A HREF",   "<A NAME",  "<BASE",   "<BIG>",    "<B>",
-        "<BLINK>", "<BLOCKQU", "<BODY", "<BR",    "<CAPTION", "<CENTER",  "<CODE",    "<CITE>",  "<DFN>",    "<DIV",
-        "<DIR",   "<DL",    "<DD",     "<DT",    "<EM>",    "<FONT",     "<FORM",    "<FRAME",  "<NOFRAME", "<HEAD",
-        "<HR",    "<HTML",  "<H",      "<I>",    "<IMG",    "<INPUT",    "<KBD",     "<LI>",    "<LISTING>", "<MARQUEE",
-        "<MENU>", "<META",  "<NOBR>",  "<OL",    "<OPTION", "<PRE",      "<P",       "<SAMP>",  "<SELECT",  "<SMALL",
-        "<STRONG", "<SUB",  "<SUP",    "<S>",    "<TABLE",  "<TR",       "<TD",      "<TEXTAREA", "<TITLE", "<TT",
-        "<UL",    "<U>",    "<VAR",    "<WBR"};
     static const QHash<QString, QString> exceptions = {
         {"&", "&"},          {"<!--", "<!--  -->"},  {"<ADDRE", "<ADDRESS>"}, {"ALIGN=", "ALIGN="},
         {"<BLOCKQU", "<BLOCKQUOTE>"}, {"<CAPTION", "<TABLE>"}, {"<DD", "<DL>"}, {"<DT", "<DL>"},
         {"<FRAME", "<FRAMESET>"}, {"<NOFRAME", "<FRAMESET>"}, {"<H", "<H1>...<H6>"}};
-    if (text.mid(1, 1) == u"/")
-        text = "<" + text.mid(2);
-    for (const QString &p : prefixes) {
-        if (text.left(p.size()).toUpper() == p)
-            return exceptions.contains(p) ? exceptions.value(p) : (p.endsWith('>') ? p : p + ">");
-    }
-    return std::nullopt;
+    return exceptions.value(prefix, prefix.endsWith('>') ? prefix : prefix + ">");
 }
 
-TEST(TagHelpTest, EveryPrefixAndTheEdgeCasesAgreeWithTheRules)
-{
-    QStringList texts = {"<b>", "</b>", "<TABLE BORDER=1>", "<caption>", "<h2>", "<HEAD>", "<hr size=2>", "&nbsp;",
-                         "<P ALIGN=CENTER>", "align=left", "<TH>", "plain words", "<s>", "<sub>", "<PRE>",
-                         "</FRAMESET>", "<noframes>", "<!DOCTYPE html>", "<!-- note -->", "<", "/", "x/y", ""};
-    for (const char *p : {"&", "<!--", "<!", "<ADDRE", "ALIGN=", "<A HREF", "<A NAME", "<BASE", "<BIG>", "<B>",
-                             "<BLINK>", "<BLOCKQU", "<BODY", "<BR", "<CAPTION", "<CENTER", "<CODE", "<CITE>", "<DFN>",
-                             "<DIV", "<DIR", "<DL", "<DD", "<DT", "<EM>", "<FONT", "<FORM", "<FRAME", "<NOFRAME",
-                             "<HEAD", "<HR", "<HTML", "<H", "<I>", "<IMG", "<INPUT", "<KBD", "<LI>", "<LISTING>",
-                             "<MARQUEE", "<MENU>", "<META", "<NOBR>", "<OL", "<OPTION", "<PRE", "<P", "<SAMP>",
-                             "<SELECT", "<SMALL", "<STRONG", "<SUB", "<SUP", "<S>", "<TABLE", "<TR", "<TD",
-                             "<TEXTAREA", "<TITLE", "<TT", "<UL", "<U>", "<VAR", "<WBR"}) {
-        const QString prefix = QString::fromLatin1(p);
-        texts << prefix << prefix.toLower() + " x" << prefix.left(prefix.size() - 1);
-    }
-    for (const QString &t : texts)
-        EXPECT_EQ(TagHelp::keywordFor(t), literalKeyword(t)) << t.toStdString();
+const char *const kPrefixes[] = {
+    "&",      "<!--",   "<!",      "<ADDRE", "ALIGN=",  "<A HREF",   "<A NAME",  "<BASEFONT", "<BASE",  "<BIG>",
+    "<B>",    "<BLINK>", "<BLOCKQU", "<BODY", "<BR",    "<CAPTION", "<CENTER",  "<CODE",    "<CITE>",  "<DFN>",
+    "<DIV",   "<DIR",   "<DL",     "<DD",    "<DT",     "<EM>",      "<FONT",    "<FORM",    "<FRAME",  "<NOFRAME",
+    "<HEAD",  "<HR",    "<HTML",   "<H",     "<I>",     "<IMG",      "<INPUT",   "<KBD",     "<LI>",    "<LISTING>",
+    "<MARQUEE", "<MENU>", "<META", "<NOBR>", "<OL",     "<OPTION",   "<PRE",     "<P",       "<SAMP>",  "<SELECT",
+    "<SMALL", "<STRONG", "<SUB",   "<SUP",   "<S>",     "<TABLE",    "<TR",      "<TD",      "<TEXTAREA", "<TITLE",
+    "<TT",    "<UL",    "<U>",     "<VAR",   "<WBR"};
 
-    // The cases people meet, spelt out.
-    const std::pair<QString, QString> cases[] = {{"</b>", "<B>"},        {"<TABLE BORDER=1>", "<TABLE>"},
-                                                 {"<caption>", "<TABLE>"}, {"<h2>", "<H1>...<H6>"},
-                                                 {"<HEAD>", "<HEAD>"},   {"&nbsp;", "&"},
-                                                 {"align=left", "ALIGN="}, {"<!-- x -->", "<!--  -->"}};
+TEST(TagHelpTest, EachPrefixGivesItsKeywordForTheTagAsPeopleWriteIt)
+{
+    for (const char *p : kPrefixes) {
+        const QString prefix = QString::fromLatin1(p);
+        const QString keyword = ruleKeyword(prefix);
+        QString stem = prefix.endsWith('>') ? prefix.chopped(1) : prefix;
+        // The prefix alone, closed, in lower case with attributes, as an end tag, over two lines.
+        QStringList texts = {prefix, stem + ">", stem.toLower() + " class=\"x\">", stem.toLower() + "\n  id='y'>"};
+        if (stem.startsWith('<'))
+            texts << "</" + stem.mid(1) + ">";
+        for (const QString &t : texts)
+            EXPECT_EQ(TagHelp::keywordFor(t), keyword) << t.toStdString();
+    }
+}
+
+TEST(TagHelpTest, APrefixMatchesOnlyWhereTheNameEnds)
+{
+    const std::optional<QString> none;
+    const std::pair<QString, std::optional<QString>> cases[] = {
+        // Names that begin with a shorter tag's name.
+        {"<BASEFONT SIZE=3>", "<BASEFONT>"}, {"<basefont size=\"4\">", "<BASEFONT>"}, {"</BASEFONT>", "<BASEFONT>"},
+        {"<BASE HREF=\"http://x/\">", "<BASE>"}, {"<base>", "<BASE>"},
+        {"<picture>", none}, {"<param name=x>", none}, {"<progress value=1>", none}, {"<p class=x>", "<P>"},
+        {"<PRE>", "<PRE>"}, {"<pre\nclass=x>", "<PRE>"},
+        {"<header>", none}, {"<HGROUP>", none}, {"<HEAD>", "<HEAD>"}, {"<h7>", none}, {"<H6 ALIGN=CENTER>", "<H1>...<H6>"},
+        {"<em class=x>", "<EM>"}, {"<EMBED SRC=x>", none}, {"<b class=x>", "<B>"}, {"<B\n   CLASS='x'>", "<B>"},
+        {"<i title=y>", "<I>"}, {"<iframe>", none}, {"<BUTTON>", none}, {"<bdo dir=rtl>", none}, {"<br/>", "<BR>"},
+        {"<li class=x>", "<LI>"}, {"<LINK REL=x>", none}, {"<LISTING>", "<LISTING>"}, {"<menuitem>", none},
+        {"<s class=x>", "<S>"}, {"<SPAN>", none}, {"<STRIKE>", none}, {"<summary>", none}, {"<style>", none},
+        {"<u class=x>", "<U>"}, {"<track>", none}, {"<thead>", none}, {"<TH>", none}, {"<tt>", "<TT>"},
+        {"<framESET rows=\"*,*\">", "<FRAMESET>"}, {"<noframes>", "<FRAMESET>"}, {"<FRAMEBORDER>", none},
+        {"<ADDRESS>", "<ADDRESS>"}, {"<ADDRESSES>", none}, {"<blockquote cite=x>", "<BLOCKQUOTE>"},
+        {"<a href=\"x.html\">", "<A HREF>"}, {"<A NAME=top>", "<A NAME>"}, {"<A HREFLANG=en>", none}, {"<abbr>", none},
+        {"<DIV>", "<DIV>"}, {"<dialog>", none}, {"<dd>", "<DL>"}, {"<details>", none}, {"<option selected>", "<OPTION>"},
+        {"<optgroup>", none}, {"<col>", none}, {"<meter>", none}, {"<mark>", none}, {"<footer>", none},
+        {"<my-element>", none}, {"<o:p>", none},
+        // Not names: these match whatever follows.
+        {"&nbsp;", "&"}, {"&amp;", "&"}, {"<!DOCTYPE html>", "<!>"}, {"<!--note-->", "<!--  -->"},
+        {"align=left", "ALIGN="}, {"ALIGN=\"right\"", "ALIGN="},
+        // Only the start of a tag selected.
+        {"<TABLE", "<TABLE>"}, {"<b", "<B>"}, {"<BLOCKQU", "<BLOCKQUOTE>"}, {"<TABL", none},
+        // A name alone, as a double-click selects it.
+        {"TABLE", "<TABLE>"}, {"table", "<TABLE>"}, {"H2", "<H1>...<H6>"}, {"basefont", "<BASEFONT>"}, {"p", "<P>"},
+        {"blockquote", "<BLOCKQUOTE>"}, {"picture", none}, {"word", none}, {"plain words", none}, {"I went", none},
+        {"NOWRAP ", none}, {"2", none},
+        // The cases of the help's own description.
+        {"<b>", "<B>"}, {"</b>", "<B>"}, {"<TABLE BORDER=1>", "<TABLE>"}, {"<caption>", "<TABLE>"},
+        {"<h2>", "<H1>...<H6>"}, {"<hr size=2>", "<HR>"}, {"<P ALIGN=CENTER>", "<P>"}, {"<sub>", "<SUB>"},
+        {"<s>", "<S>"}, {"</FRAMESET>", "<FRAMESET>"}, {"<", none}, {"/", none}, {"x/y", none}, {"", none}};
     for (const auto &[text, keyword] : cases)
         EXPECT_EQ(TagHelp::keywordFor(text), keyword) << text.toStdString();
-    EXPECT_EQ(TagHelp::keywordFor("<TH>"), std::nullopt);
+}
+
+TEST(TagHelpTest, EveryReferenceLineOpensItsOwnTagsHelp)
+{
+    // Tags whose help is another tag's topic.
+    const QHash<QString, QString> sharedTopic = {{"CAPTION", "TABLE"}, {"DD", "DL"},        {"DT", "DL"},
+                                                 {"FRAME", "FRAMESET"}, {"NOFRAMES", "FRAMESET"}, {"H2", "H1"},
+                                                 {"H3", "H1"},          {"H4", "H1"},        {"H5", "H1"},
+                                                 {"H6", "H1"}};
+    static const QRegularExpression tagName("^</?([A-Z0-9]+)");
+    for (const QStringList &list : TagReferenceLists()) {
+        for (const QString &line : list) {
+            const QString key = TagReferenceKey(line);
+            const auto keyword = TagHelp::keywordFor(key);
+            const QString name = tagName.match(key).captured(1);
+            if (name.isEmpty() || name == "TH") {
+                // Attributes (but ALIGN=), the comment and the table header cell.
+                const bool hasTopic = key == "ALIGN=" || key.startsWith("<!--");
+                EXPECT_EQ(keyword.has_value(), hasTopic) << line.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(keyword.has_value()) << line.toStdString();
+            EXPECT_EQ(tagName.match(*keyword).captured(1), sharedTopic.value(name, name))
+                << line.toStdString() << " -> " << keyword->toStdString();
+        }
+    }
 }
 
 class TagHelpCommandTest : public RunningAppFixture
@@ -88,6 +137,32 @@ TEST_F(TagHelpCommandTest, F1AndTheHelpMenuAskTheHelpEngine)
     choose("mnuscc");
     EXPECT_EQ(help->asked, (QStringList{"keyword Contents", "keyword <P>", "contents", "contents", "keyword <P>",
                                         "search ", "search Using Help", "keyword short-cut keystrokes"}));
+}
+
+TEST_F(TagHelpCommandTest, F1OnHandWrittenTagsOpensTheirOwnTopics)
+{
+    const QString page = "<BASEFONT SIZE=3>\n<picture><source srcset=\"a.webp\"></picture>\n"
+                         "<em\n   class=\"note\">x</em> <TABLE BORDER=1></TABLE>\n";
+    TextEditor *ed = openDocument(page);
+    const auto selectText = [&](const QString &text) {
+        const int at = page.indexOf(text);
+        ASSERT_GE(at, 0) << text.toStdString();
+        ed->select(at, text.size());
+    };
+    selectText("<BASEFONT SIZE=3>");
+    choose("mnucont");
+    selectText("<picture>");
+    choose("mnucont");
+    selectText("<em\n   class=\"note\">");
+    choose("pmhelp");
+    // A double-click on the name selects "TABLE" alone.
+    QTextCursor at = ed->textCursor();
+    at.setPosition(page.indexOf("TABLE BORDER") + 2);
+    const QPoint inWord = ed->cursorRect(at).center();
+    QTest::mouseDClick(ed->viewport(), Qt::LeftButton, {}, inWord);
+    ASSERT_EQ(ed->selText(), "TABLE");
+    choose("mnucont");
+    EXPECT_EQ(help->asked, (QStringList{"keyword <BASEFONT>", "contents", "keyword <EM>", "keyword <TABLE>"}));
 }
 
 TEST(HelpCollectionTest, EveryKeywordTheProgramAsksForHasATopic)
