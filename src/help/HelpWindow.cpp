@@ -13,6 +13,7 @@
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
+#include <QHelpIndexModel>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
 #include <QHelpSearchEngine>
@@ -130,6 +131,10 @@ HelpWindow::HelpWindow(const QString &collection) : QWidget(nullptr, Qt::Window)
     indexLayout->addWidget(index, 1);
     m_tabs->addTab(indexPage, QStringLiteral("&Index"));
     connect(m_indexFilter, &QLineEdit::textChanged, index, [index](const QString &text) { index->filterIndices(text); });
+    // The index is read in the background when the window opens; a filter set before it is
+    // ready would be lost.
+    connect(m_engine->indexModel(), &QHelpIndexModel::indexCreated, index,
+            [this, index] { index->filterIndices(m_indexFilter->text()); });
     connect(m_indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
     connect(index, &QHelpIndexWidget::documentActivated, this, [this](const QHelpLink &link) { showTopic(link.url); });
     connect(index, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink> &links) {
@@ -200,6 +205,17 @@ QString HelpWindow::currentTab() const
     return m_tabs ? m_tabs->tabText(m_tabs->currentIndex()).remove(u'&') : QString();
 }
 
+QStringList HelpWindow::indexEntries() const
+{
+    QStringList entries;
+    if (m_engine) {
+        const QAbstractItemModel *model = m_engine->indexWidget()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            entries << model->index(r, 0).data().toString();
+    }
+    return entries;
+}
+
 void HelpWindow::showKeyword(const QString &keyword)
 {
     if (!m_engine)
@@ -226,6 +242,10 @@ void HelpWindow::showIndex(const QString &text)
     m_tabs->setCurrentIndex(1);
     m_indexFilter->setText(text);
     m_indexFilter->setFocus();
+    // A whole keyword opens its topic beside the index.
+    const QList<QHelpLink> links = m_engine->documentsForKeyword(text);
+    if (!links.isEmpty())
+        showTopic(links.first().url);
 }
 
 void HelpWindow::showContents()

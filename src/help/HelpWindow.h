@@ -42,12 +42,15 @@ public:
     bool isInstalled() const { return m_engine != nullptr; }
     /// The one topic the index gives for `keyword`, or the index filtered by it.
     void showKeyword(const QString &keyword);
-    /// The index filtered by `text`, or the full-text search page when there is no text.
+    /// The index filtered by `text` (with the topic of a whole keyword beside it), or the
+    /// full-text search page when there is no text.
     void showIndex(const QString &text);
     void showContents();
     /// The topic on show (empty when none).
     QUrl currentTopic() const;
     QString currentTab() const;
+    /// The entries the index lists now.
+    QStringList indexEntries() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

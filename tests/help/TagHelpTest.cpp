@@ -1,11 +1,15 @@
 #include "support/AppFixture.h"
 
 #include "help/HelpWindow.h"
+#include "help/HintsDialog.h"
 #include "help/TagHelp.h"
 #include "help/TagReferenceDialog.h"
 #include "platform/TextEditor.h"
 
+#include <QHelpContentModel>
+#include <QHelpEngine>
 #include <QHelpEngineCore>
+#include <QHelpIndexModel>
 #include <QHelpLink>
 #include <QLabel>
 #include <QRegularExpression>
@@ -185,6 +189,90 @@ TEST(HelpCollectionTest, EveryKeywordTheProgramAsksForHasATopic)
     const QString shortcuts = QString::fromUtf8(engine.fileData(keys.first().url));
     EXPECT_TRUE(shortcuts.contains("<b>Ctrl+Shift+F1</b></td><td>Preview</td>")) << shortcuts.toStdString();
     EXPECT_TRUE(shortcuts.contains("<b>F6</b></td><td>Preferences...</td>"));
+}
+
+TEST(HelpCollectionTest, ThePlacesTheHintsSendTheUserToExist)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(kCollection, dir.path() + "/tavro32.qhc"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRO_BUILT_PROGRAM_DIR) + "/tavro32.qch", dir.path() + "/tavro32.qch"));
+    QHelpEngine engine(dir.path() + "/tavro32.qhc");
+    ASSERT_TRUE(engine.setupData()) << engine.error().toStdString();
+    QHelpContentModel *contents = engine.contentModel();
+    QHelpIndexModel *index = engine.indexModel();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !contents->isCreatingContents() && contents->rowCount() > 0 && !index->isCreatingIndex()
+               && index->rowCount() > 0;
+    }, 5000));
+    // The contents tree as "parent/title" paths.
+    QStringList tree;
+    const std::function<void(const QModelIndex &, const QString &)> walk = [&](const QModelIndex &parent,
+                                                                               const QString &path) {
+        for (int r = 0; r < contents->rowCount(parent); ++r) {
+            const QModelIndex child = contents->index(r, 0, parent);
+            const QString title = contents->contentItemAt(child)->title();
+            tree << path + title;
+            walk(child, title + "/");
+        }
+    };
+    walk({}, {});
+    QStringList keywords;
+    for (int r = 0; r < index->rowCount(); ++r)
+        keywords << index->index(r, 0).data().toString().toLower();
+
+    const auto hint = [](const char *listText) {
+        for (const HintTopic &t : HintTopics())
+            if (t.listText == listText)
+                return t;
+        ADD_FAILURE() << "no hint " << listText;
+        return HintTopic{};
+    };
+    static const QRegularExpression quoted("\"([^\"]+)\"");
+    // "Choose "Tutorial" from the contents page", found "under "Getting Started"".
+    const HintTopic tutorial = hint("HTML Tutorial");
+    ASSERT_EQ(tutorial.tryIt.size(), 1);
+    const QString entry = quoted.match(tutorial.tryIt[0]).captured(1);
+    const QString under = quoted.match(tutorial.before.join(' ')).captured(1);
+    EXPECT_EQ(entry, "Tutorial");
+    EXPECT_TRUE(tree.contains("Tavro-32 Help/" + under)) << tree.join(", ").toStdString();
+    EXPECT_TRUE(tree.contains(under + "/" + entry)) << tree.join(", ").toStdString();
+    const auto home = engine.documentsForKeyword("Contents");
+    ASSERT_FALSE(home.isEmpty());
+    const QString page = QString::fromUtf8(engine.fileData(home.first().url));
+    const QRegularExpressionMatch link =
+        QRegularExpression("<a href=\"([^\"]+)\">" + entry + "</a>").match(page);
+    ASSERT_TRUE(link.hasMatch()) << "the contents page has no \"Tutorial\"";
+    const QString topic = QString::fromUtf8(engine.fileData(home.first().url.resolved(QUrl(link.captured(1)))));
+    EXPECT_TRUE(topic.contains("<title>Tutorial</title>")) << topic.left(300).toStdString();
+    EXPECT_TRUE(keywords.contains("tutorial"));
+    // "A better list is in the help file under "Short-cut Keystrokes"": the index has it.
+    const QString keys = quoted.match(hint("Shortcut Keys").after.join(' ')).captured(1);
+    EXPECT_TRUE(keywords.contains(keys.toLower())) << keys.toStdString();
+}
+
+TEST(HelpWindowTest, UsingHelpOpensItsTopicBesideTheIndex)
+{
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    QtHelpEngine engine;
+    engine.setHelpFile(kCollection);
+    engine.searchKeyword("Using Help");
+    ASSERT_NE(engine.window(), nullptr);
+    EXPECT_EQ(engine.window()->currentTab(), "Index");
+    EXPECT_TRUE(engine.window()->currentTopic().path().endsWith("/topics/usinghelp.html"))
+        << engine.window()->currentTopic().toString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.window()->indexEntries().isEmpty(); }, 5000));
+    EXPECT_EQ(engine.window()->indexEntries(), QStringList{"Using Help"});
+
+    // A part of a keyword: the index shows what begins with it, and no topic is chosen for the user.
+    QtHelpEngine second;
+    second.setHelpFile(kCollection);
+    second.searchKeyword("<FR");
+    ASSERT_NE(second.window(), nullptr);
+    EXPECT_TRUE(second.window()->currentTopic().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !second.window()->indexEntries().isEmpty(); }, 5000));
+    EXPECT_EQ(second.window()->indexEntries(), (QStringList{"<FRAME>", "<FRAMESET>"}));
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 TEST(HelpWindowTest, KeywordsContentsSearchAndAMissingCollection)
