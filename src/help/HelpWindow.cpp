@@ -6,6 +6,7 @@
 #include "platform/ProgramDirectory.h"
 
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QHelpSearchResultWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -36,15 +38,54 @@ QString sizeFile()
     return ProgramDirectory::settingsDirectory() + QStringLiteral("/Tavro32.ini");
 }
 
-/// Copies `from` to `to` unless `to` is already the same file; true when `to` is usable.
-bool refresh(const QString &from, const QString &to)
+/// What a working copy was made from: the contents of the files it copies.
+QByteArray fingerprint(const QStringList &files)
 {
-    const QFileInfo source(from);
-    const QFileInfo copy(to);
-    if (copy.exists() && copy.size() == source.size() && copy.lastModified() >= source.lastModified())
-        return true;
-    QFile::remove(to);
-    return QFile::copy(from, to);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &name : files) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        hash.addData(QFileInfo(name).fileName().toUtf8());
+        hash.addData(QByteArray::number(file.size()));
+        if (!hash.addData(&file))
+            return {};
+    }
+    return hash.result().toHex();
+}
+
+/// Makes `folder` hold copies of `files`, unless it already holds copies of these very contents
+/// (the source's size and date say nothing: a new version can have the size of the old one, and
+/// a copy does not keep the date). True when the copies are usable.
+bool refresh(const QStringList &files, const QString &folder)
+{
+    const QByteArray source = fingerprint(files);
+    if (source.isEmpty())
+        return false;
+    const QString stampFile = folder + QStringLiteral("/source.sha256");
+    QFile stamp(stampFile);
+    if (stamp.open(QIODevice::ReadOnly) && stamp.readAll() == source) {
+        bool complete = true;
+        for (const QString &name : files)
+            complete = complete && QFileInfo::exists(folder + u'/' + QFileInfo(name).fileName());
+        if (complete)
+            return true;
+    }
+    stamp.close();
+    // Whatever was there, the search index included, belongs to another version.
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString &name : files) {
+        const QString copy = folder + u'/' + QFileInfo(name).fileName();
+        if (!QFile::copy(name, copy))
+            return false;
+        // The engine writes to its collection, also when the installed one is read-only.
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // Written last, so that a copy cut short is made again next time.
+    QSaveFile written(stampFile);
+    return written.open(QIODevice::WriteOnly) && written.write(source) == source.size() && written.commit();
 }
 
 } // namespace
@@ -169,18 +210,19 @@ void HelpWindow::openWorkingCopy(const QString &collection)
 {
     // The engine writes to its collection (settings, the search index): it works on a copy in
     // the user's cache, so an installed, read-only collection serves as well.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-                          + QStringLiteral("/tavro32/help");
-    if (!QDir().mkpath(cache))
+    const QString cacheRoot = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cacheRoot.isEmpty())
         return;
+    const QString cache = cacheRoot + QStringLiteral("/tavro32/help");
     const QFileInfo source(collection);
-    const QString copy = cache + u'/' + source.fileName();
-    if (!refresh(collection, copy))
-        return;
+    QStringList files = {source.absoluteFilePath()};
     // The documentation file beside the collection goes along.
     const QString docs = source.absolutePath() + u'/' + source.completeBaseName() + QStringLiteral(".qch");
-    if (QFileInfo::exists(docs) && !refresh(docs, cache + u'/' + source.completeBaseName() + QStringLiteral(".qch")))
+    if (QFileInfo::exists(docs))
+        files << docs;
+    if (!refresh(files, cache))
         return;
+    const QString copy = cache + u'/' + source.fileName();
     auto *engine = new QHelpEngine(copy);
     if (!engine->setupData() || engine->registeredDocumentations().isEmpty()) {
         delete engine;

@@ -275,6 +275,54 @@ TEST(HelpWindowTest, UsingHelpOpensItsTopicBesideTheIndex)
     qunsetenv("XDG_CACHE_HOME");
 }
 
+TEST(HelpWindowTest, AnOutdatedCopyInTheCacheIsReplacedEvenOfTheSameSize)
+{
+    QTemporaryDir cache, installed;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    const QString working = cache.path() + "/tavro32/help";
+    const QString built = QStringLiteral(TAVRO_BUILT_PROGRAM_DIR);
+    const auto fileBytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    for (const char *name : {"/tavro32.qhc", "/tavro32.qch"})
+        ASSERT_TRUE(QFile::copy(built + name, installed.path() + name));
+
+    // The copies an older version left: the same sizes, other contents, made after the new
+    // version's files were dated (a package keeps its files' build dates).
+    ASSERT_TRUE(QDir().mkpath(working));
+    for (const char *name : {"/tavro32.qhc", "/tavro32.qch"}) {
+        QFile old(working + name);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(QFileInfo(installed.path() + name).size(), 'x'));
+        old.close();
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    }
+    {
+        QtHelpEngine engine;
+        engine.setHelpFile(installed.path() + "/tavro32.qhc");
+        engine.showKeyword("<TABLE>");
+        ASSERT_NE(engine.window(), nullptr);
+        EXPECT_TRUE(engine.window()->isInstalled());
+        EXPECT_TRUE(engine.window()->currentTopic().path().endsWith("/topics/tag_table.html"));
+        // (The engine may write to its collection; the documentation stays as copied.)
+        EXPECT_TRUE(fileBytes(working + "/tavro32.qch") == fileBytes(installed.path() + "/tavro32.qch"));
+    }
+    // The same version again: the copies stay, with what the engine keeps beside them.
+    QFile mark(working + "/kept");
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    {
+        QtHelpEngine engine;
+        engine.setHelpFile(installed.path() + "/tavro32.qhc");
+        engine.showContents();
+        EXPECT_TRUE(engine.window()->isInstalled());
+        EXPECT_TRUE(QFile::exists(working + "/kept"));
+    }
+    qunsetenv("XDG_CACHE_HOME");
+}
+
 TEST(HelpWindowTest, KeywordsContentsSearchAndAMissingCollection)
 {
     QTemporaryDir cache;
