@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -190,6 +191,13 @@ HelpWindow::HelpWindow(const QString &collection) : QWidget(nullptr, Qt::Window)
     searchLayout->addWidget(search->queryWidget());
     searchLayout->addWidget(search->resultWidget(), 1);
     m_tabs->addTab(searchPage, QStringLiteral("&Search"));
+    // Choosing a tab, by mouse or key, puts the keys where that tab is typed into.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 1)
+            m_indexFilter->setFocus();
+        else if (tab == 2)
+            focusSearchWords();
+    });
     connect(search->queryWidget(), &QHelpSearchQueryWidget::search, search,
             [search] { search->search(search->queryWidget()->searchInput()); });
     connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showTopic);
@@ -278,7 +286,7 @@ void HelpWindow::showIndex(const QString &text)
         return;
     if (text.isEmpty()) {
         m_tabs->setCurrentIndex(2);
-        m_engine->searchEngine()->queryWidget()->setFocus();
+        focusSearchWords();
         return;
     }
     m_tabs->setCurrentIndex(1);
@@ -288,6 +296,15 @@ void HelpWindow::showIndex(const QString &text)
     const QList<QHelpLink> links = m_engine->documentsForKeyword(text);
     if (!links.isEmpty())
         showTopic(links.first().url);
+}
+
+void HelpWindow::focusSearchWords()
+{
+    QHelpSearchQueryWidget *query = m_engine->searchEngine()->queryWidget();
+    if (auto *words = query->findChild<QLineEdit *>())
+        words->setFocus();
+    else
+        query->setFocus();
 }
 
 void HelpWindow::showContents()
@@ -308,6 +325,15 @@ void HelpWindow::closeEvent(QCloseEvent *event)
                            QString::number(height()));
     }
     QWidget::closeEvent(event);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // ---- the engine ----

@@ -54,10 +54,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showTopic(const QUrl &url);
     void openWorkingCopy(const QString &collection);
+    void focusSearchWords();
 
     QHelpEngine *m_engine = nullptr;
     HelpBrowser *m_browser = nullptr;

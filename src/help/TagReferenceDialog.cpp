@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -70,7 +71,7 @@ const QList<QStringList> &TagReferenceLists()
         "<BODY>            </BODY>         Document Body",
         "<BODY BACKGROUND=\"#\"            Set Background image",
         "<BODY BGCOLOR=\"#\"               Set Background color",
-        "<BODY TEXT=#\"                    Set Text color",
+        "<BODY TEXT=\"#\"                  Set Text color",
         "<BODY LINK=\"#\"                  Set Link color",
         "<BODY ALINK=\"#\"                 Set Active Link color",
         "<BODY VLINK=\"#\"                 Set Visited Link color",
@@ -127,7 +128,7 @@ const QList<QStringList> &TagReferenceLists()
         "<TABLE>           </TABLE>        Table",
         "<TABLE BORDER=                    Border Size",
         "<TABLE CELLPADDING=               Data Margins",
-        "<TABLE CELSPACING=                Space Between Cells",
+        "<TABLE CELLSPACING=               Space Between Cells",
         "<TABLE WIDTH=                     Set Table Width",
         "<TR>              </TR>           Define Table Row",
         "<TH>              </TH>           Table header",
@@ -232,10 +233,8 @@ TagReferenceDialog::TagReferenceDialog(Application &app, MainWindow &main)
         }
         connect(list, &QListWidget::itemClicked, this, &TagReferenceDialog::remember);
         connect(list, &QListWidget::currentItemChanged, this, &TagReferenceDialog::remember);
-        connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-            remember(item);
-            TagHelp::ShowTagHelp(this->app(), m_key->text());
-        });
+        connect(list, &QListWidget::itemDoubleClicked, this, &TagReferenceDialog::openHelp);
+        list->installEventFilter(this); // Enter opens the line's help as a double-click does
         m_lists[i] = list;
     }
     m_stack->setFixedSize(widest + 40, m_lists[0]->fontMetrics().height() * 14 + 8);
@@ -287,6 +286,27 @@ void TagReferenceDialog::showList(int index)
     if (index < 0 || index >= kListCount)
         return;
     m_stack->setCurrentWidget(m_lists[index]);
+}
+
+bool TagReferenceDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *list = qobject_cast<QListWidget *>(watched);
+        if (list && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (list->currentItem())
+                openHelp(list->currentItem());
+            return true;
+        }
+    }
+    return DialogFrame::eventFilter(watched, event);
+}
+
+void TagReferenceDialog::openHelp(const QListWidgetItem *item)
+{
+    remember(item);
+    TagHelp::ShowTagHelp(app(), m_key->text());
 }
 
 void TagReferenceDialog::remember(const QListWidgetItem *item)

@@ -35,10 +35,12 @@ public:
 
 protected:
     void opened() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showList(int index);
     void remember(const QListWidgetItem *item);
+    void openHelp(const QListWidgetItem *item);
 
     QStackedWidget *m_stack = nullptr;
     QListWidget *m_lists[kListCount + 1] = {};

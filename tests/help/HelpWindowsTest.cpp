@@ -127,13 +127,13 @@ TEST_F(TagReferenceTest, EachOptionShowsItsListAlone)
         {"Text Formatting", 36, "<B>                </B>           Text Bold",
          "<ADDRESS>          </ADDRESS>     Address Information", "<FONT COLOR= >     </FONT>        Set Font Color"},
         {"Document ", 15, "<HTML>            </HTML>         Identifies HTML",
-         "<BODY TOPMARGIN=x               Top Margin", "<BODY TEXT=#\"                    Set Text color"},
+         "<BODY TOPMARGIN=x               Top Margin", "<BODY TEXT=\"#\"                  Set Text color"},
         {"Images", 20, "<IMG SRC=\"      \">              Set Image", "<IMG CONTROLS                     Show movie controls",
          "<IMG BORDER=\"                    Border size"},
         {"Lists", 20, "<UL>              </UL>           Bulleted List", "  <LI>                            List Item",
          "<OL TYPE=a                        Lowercase Letters"},
         {"Tables", 14, "<TABLE>           </TABLE>        Table", "<CAPTION>         </CAPTION>      Table Caption",
-         "<TABLE CELSPACING=                Space Between Cells"},
+         "<TABLE CELLSPACING=               Space Between Cells"},
         {"Misc.", 5, "<META>                            Meta Elements", "<MARQUEE>          </MARQUEE>     Moving marquee text",
          "<FRAME SRC=                       URL to place in frame"},
         {"Lines", 7, "<HR>                              Horizontal Rule (Line)",
@@ -201,6 +201,14 @@ TEST_F(TagReferenceTest, DoubleClickOpensTheLineTagsHelp)
         EXPECT_TRUE(help->asked.isEmpty()) << "a single click only picks the line";
         clickLine(l, row, true);
         EXPECT_EQ(help->asked, QStringList{c.asked}) << c.line;
+        // Enter on the line, as the keys reach it, does the same.
+        help->asked.clear();
+        l->setCurrentRow(row == 0 ? 1 : row - 1);
+        QTest::keyClick(l, row == 0 ? Qt::Key_Up : Qt::Key_Down);
+        ASSERT_EQ(l->currentRow(), row);
+        QTest::keyClick(l, c.option % 2 ? Qt::Key_Enter : Qt::Key_Return, c.option % 2 ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(help->asked, QStringList{c.asked}) << c.line << ", Enter";
+        EXPECT_NE(topLevel("form2"), nullptr);
     }
     EXPECT_FALSE(child<QLabel>("form2", "Label1")->isVisible());
 }

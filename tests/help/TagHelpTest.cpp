@@ -12,6 +12,10 @@
 #include <QHelpIndexModel>
 #include <QHelpLink>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -320,6 +324,52 @@ TEST(HelpWindowTest, AnOutdatedCopyInTheCacheIsReplacedEvenOfTheSameSize)
         EXPECT_TRUE(engine.window()->isInstalled());
         EXPECT_TRUE(QFile::exists(working + "/kept"));
     }
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+TEST(HelpWindowTest, EachTabTakesTheKeysAndEscCloses)
+{
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    QtHelpEngine engine;
+    engine.setHelpFile(kCollection);
+    engine.showContents();
+    QPointer<HelpWindow> w = engine.window();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto *tabs = w->findChild<QTabWidget *>("helptabs");
+    ASSERT_NE(tabs, nullptr);
+    const auto chooseTab = [tabs](int i) {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+    };
+    chooseTab(1);
+    ASSERT_EQ(w->currentTab(), "Index");
+    EXPECT_EQ(w->focusWidget(), w->findChild<QLineEdit *>("helpindexfilter"));
+    chooseTab(0);
+    chooseTab(2);
+    ASSERT_EQ(w->currentTab(), "Search");
+    ASSERT_NE(w->focusWidget(), nullptr);
+    EXPECT_EQ(w->focusWidget()->window(), w.data());
+    EXPECT_TRUE(qobject_cast<QLineEdit *>(w->focusWidget())) << "the search words box";
+    // Alt+I, the tab's own key, too.
+    chooseTab(0);
+    QTest::keyClick(w, Qt::Key_I, Qt::AltModifier);
+    ASSERT_EQ(w->currentTab(), "Index");
+    EXPECT_EQ(w->focusWidget(), w->findChild<QLineEdit *>("helpindexfilter"));
+
+    // Esc closes the window wherever the keys are.
+    QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull()) << "Esc closes the help window";
+
+    QtHelpEngine nowhere;
+    nowhere.setHelpFile("/no/such/tavro32.qhc");
+    nowhere.showContents();
+    QPointer<HelpWindow> missing = nowhere.window();
+    ASSERT_NE(missing, nullptr);
+    QTest::keyClick(missing, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(missing.isNull());
     qunsetenv("XDG_CACHE_HOME");
 }
 
