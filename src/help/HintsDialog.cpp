@@ -176,7 +176,16 @@ HintsDialog::HintsDialog(Application &app, MainWindow &main)
         m_panels->addWidget(makePanel(i, topics[i]));
     }
     m_topics->setFixedWidth(m_topics->sizeHintForColumn(0) + 24);
-    m_panels->setFixedSize(340, 270);
+    // Room for the largest panel in the user's font, so that no line of a hint is cut.
+    int width = 340;
+    for (int i = 0; i < m_panels->count(); ++i)
+        width = std::max(width, m_panels->widget(i)->minimumSizeHint().width());
+    int height = 270;
+    for (int i = 0; i < m_panels->count(); ++i) {
+        QWidget *panel = m_panels->widget(i);
+        height = std::max(height, panel->hasHeightForWidth() ? panel->heightForWidth(width) : panel->sizeHint().height());
+    }
+    m_panels->setFixedSize(width, height);
     connect(m_topics, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             m_panels->setCurrentIndex(row);

@@ -364,6 +364,61 @@ TEST_F(HintsTest, EveryTopicShowsItsPanel)
     EXPECT_EQ(underlined, QStringList{"F"});
 }
 
+TEST_F(HintsTest, EachTitleStandsOverItsOwnTextWhollyShown)
+{
+    // The title of each topic and a phrase that only its own text holds.
+    const std::pair<const char *, const char *> cases[] = {
+        {"Quick Help with Tags", "press F1"},          {"HTML Tutorial", "tutorial"},
+        {"Custom Tool", "F12 inserts the selected item"}, {"Special Character Tool", "convert"},
+        {"Browsing Files", "browse tool"},             {"Preformatted text", "<PRE>"},
+        {"Creating Headers", "header"},                {"Checking Tag Matches", "tag pair check"},
+        {"Drag & Drop Editing", "drag it to its new place"}, {"Quick Cut & Paste", "right mouse button"},
+        {"Creating Frames", "frames tool"},            {"Saving Preview Files", "temporary file"},
+        {"Lowercase Tags", "small letters"},           {"Double method tags", "<STRONG>"},
+        {"Revert Feature", "Revert"},                  {"Templates", "three ways"},
+        {"Shortcut Keys", "Short-cut Keystrokes"},     {"Opening Screen", "opening screen"},
+        {"Launch Browser Button", "launches the browser"}, {"Viewing Images", "same folder"},
+        {"Tool Bars", "no tools at all"},
+    };
+    choose("mnutug");
+    QWidget *d = topLevel("tips");
+    ASSERT_NE(d, nullptr);
+    // A panel's own text: its paragraphs and pictures, not its title nor its "Try it" lines.
+    const auto textOf = [](QWidget *panel) {
+        QStringList all;
+        for (QLabel *l : panel->findChildren<QLabel *>())
+            if (l->objectName() != "title" && !l->objectName().startsWith("try"))
+                all << shown(l);
+        return all.join('\n');
+    };
+    for (int i = 0; i < 21; ++i) {
+        const auto &[title, phrase] = cases[i];
+        SCOPED_TRACE(title);
+        clickLine(topics(), i);
+        ASSERT_EQ(visiblePanels().size(), 1);
+        auto *panel = d->findChild<QWidget *>(visiblePanels().first());
+        EXPECT_EQ(shown(panel->findChild<QLabel *>("title")), title);
+        EXPECT_TRUE(textOf(panel).contains(phrase, Qt::CaseInsensitive)) << textOf(panel).toStdString();
+        for (int j = 0; j < 21; ++j) {
+            auto *other = d->findChild<QWidget *>(QStringLiteral("Panel3D1(%1)").arg(j));
+            if (other != panel)
+                EXPECT_FALSE(textOf(other).contains(phrase, Qt::CaseInsensitive)) << "also in Panel3D1(" << j << ")";
+        }
+        // Every line of it can be read: no label cut at the side or the bottom.
+        const QRect inside = panel->contentsRect();
+        for (QLabel *l : panel->findChildren<QLabel *>()) {
+            if (!l->isVisible())
+                continue;
+            const QRect at(l->mapTo(panel, QPoint(0, 0)), l->size());
+            EXPECT_TRUE(inside.contains(at)) << shown(l).toStdString();
+            const int needed = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+            EXPECT_GE(l->height(), needed) << shown(l).toStdString();
+            if (!l->wordWrap())
+                EXPECT_GE(l->width(), l->sizeHint().width()) << shown(l).toStdString();
+        }
+    }
+}
+
 TEST_F(HintsTest, PicturesAndListsOfTheirPanels)
 {
     choose("mnutug");
