@@ -24,10 +24,10 @@ QString Settings::colorFilePath() const
     return ProgramDirectory::dataFile(QStringLiteral("COLOR.DAT"));
 }
 
-QString Settings::read(const QString &path, const QString &section, const QString &key)
+QString Settings::read(const QString &path, const QString &section, const QString &key, qsizetype maxLength)
 {
     IniPath = path;
-    WorkText = ProfileFile::read(path, section, key);
+    WorkText = ProfileFile::read(path, section, key, maxLength);
     return WorkText;
 }
 
@@ -48,7 +48,7 @@ QString Settings::RemoveSetting(const QString &section, const QString &key)
 
 QString Settings::ReadCustomItem(const QString &section, const QString &key)
 {
-    return read(customFilePath(), section, key);
+    return read(customFilePath(), section, key, -1);
 }
 
 QString Settings::WriteCustomItem(const QString &section, const QString &key, const QString &value)

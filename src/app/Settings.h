@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettingsKeys.h"
+#include "platform/ProfileFile.h"
 
 #include <QList>
 #include <QString>
@@ -29,6 +30,7 @@ public:
     }
     QString RemoveSetting(const QString &section, const QString &key);
 
+    /// Custom items are read whole: a tag pair cut at 254 characters would be lost at the next close.
     QString ReadCustomItem(const QString &section, const QString &key);
     QString WriteCustomItem(const QString &section, const QString &key, const QString &value);
     /// Rewrites Custom.dat to hold exactly these keys of one section, in this order, in one
@@ -44,7 +46,8 @@ public:
     QString IniPath;
 
 private:
-    QString read(const QString &path, const QString &section, const QString &key);
+    QString read(const QString &path, const QString &section, const QString &key,
+                 qsizetype maxLength = ProfileFile::kMaxValueLength);
 
     QString m_settingsDir;
 };

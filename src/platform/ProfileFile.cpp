@@ -180,6 +180,20 @@ bool store(const QString &path, const QString &text, bool bom)
 
 } // namespace
 
+QString ProfileFile::quotedValue(const QString &text)
+{
+    const bool changed = text != text.trimmed() || text.startsWith(u'"') || text.startsWith(u'\'')
+                         || text == QLatin1String("unknown");
+    return changed ? u'"' + text + u'"' : text;
+}
+
+QString ProfileFile::unquotedValue(const QString &value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
 bool ProfileFile::isValidSectionName(const QString &section)
 {
     return !section.trimmed().isEmpty() && !section.contains(u']') && !hasLineBreakOrNul(section);
@@ -237,7 +251,7 @@ QString ProfileFile::withoutKey(const QString &contents, const QString &section,
     return out;
 }
 
-QString ProfileFile::read(const QString &path, const QString &section, const QString &key)
+QString ProfileFile::read(const QString &path, const QString &section, const QString &key, qsizetype maxLength)
 {
     const FileText ft = load(path);
     if (!ft.exists)
@@ -246,9 +260,9 @@ QString ProfileFile::read(const QString &path, const QString &section, const QSt
     if (!value)
         return QStringLiteral("unknown");
     QString v = *value;
-    if (v.size() > kMaxValueLength) {
-        qsizetype cut = kMaxValueLength;
-        if (v[cut - 1].isHighSurrogate())
+    if (maxLength >= 0 && v.size() > maxLength) {
+        qsizetype cut = maxLength;
+        if (cut > 0 && v[cut - 1].isHighSurrogate())
             --cut; // never leave half a character
         v.truncate(cut);
     }

@@ -30,8 +30,10 @@ public:
     /// `contents` without the first matching key line (unchanged when there is none).
     static QString withoutKey(const QString &contents, const QString &section, const QString &key);
 
-    /// The value as read by the program: "unknown" when absent, cut to 254 characters.
-    static QString read(const QString &path, const QString &section, const QString &key);
+    /// The value as read by the program: "unknown" when absent, cut to `maxLength` characters
+    /// (254 unless asked otherwise; a negative `maxLength` cuts nothing).
+    static QString read(const QString &path, const QString &section, const QString &key,
+                        qsizetype maxLength = kMaxValueLength);
 
     /// Writes through at once; false when the names are refused or the file cannot be written.
     static bool write(const QString &path, const QString &section, const QString &key, const QString &value);
@@ -41,6 +43,15 @@ public:
 
     /// Deletes the key's line; true when the file now has no such key.
     static bool remove(const QString &path, const QString &section, const QString &key);
+
+    /// `text` in a form that reads back as exactly `text`, here and through the Windows profile
+    /// functions: as it is, or in double quotes when the rules would change it (blanks at either
+    /// end, a quote at the start, "unknown", which reads as a missing key). Line breaks still become
+    /// blanks.
+    static QString quotedValue(const QString &text);
+    /// The text a value read from a file stands for: a value enclosed in a matching pair of
+    /// double or single quotes loses that pair, as the Windows profile functions take it.
+    static QString unquotedValue(const QString &value);
 
     static bool isValidSectionName(const QString &section);
     static bool isValidKeyName(const QString &key);

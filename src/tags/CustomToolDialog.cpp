@@ -6,6 +6,7 @@
 #include "app/SettingsKeys.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NumberText.h"
+#include "platform/ProfileFile.h"
 #include "platform/TextEditor.h"
 
 #include <QGridLayout>
@@ -26,6 +27,13 @@ const QString kUnknown = QStringLiteral("unknown");
 
 QString openKey(int n) { return QString::number(n) + QStringLiteral(" open "); }
 QString closeKey(int n) { return QString::number(n) + QStringLiteral(" close "); }
+
+// Item texts are kept exactly, blanks at their ends included: quoted in the file where the INI
+// rules would change them. Plain values, as earlier versions wrote them, read as they did.
+CustomItem itemFrom(const QString &open, const QString &close)
+{
+    return {ProfileFile::unquotedValue(open), close == kUnknown ? QString() : ProfileFile::unquotedValue(close)};
+}
 
 QString withoutLineBreaks(QString s)
 {
@@ -50,8 +58,7 @@ CustomList ReadCustomList(Settings &s)
         const QString open = s.ReadCustomItem(kSection, openKey(n));
         if (open == kUnknown)
             break;
-        const QString close = s.ReadCustomItem(kSection, closeKey(n));
-        list.items.append({open, close == kUnknown ? QString() : close});
+        list.items.append(itemFrom(open, s.ReadCustomItem(kSection, closeKey(n))));
     }
     const QString index = s.ReadCustomItem(kSection, QStringLiteral("index"));
     if (index != kUnknown && !index.trimmed().isEmpty()) {
@@ -66,8 +73,8 @@ bool WriteCustomList(Settings &s, const CustomList &list)
     QList<std::pair<QString, QString>> keys;
     keys.append({QStringLiteral("index"), list.current < 0 ? QStringLiteral("-1") : NumberText::withSignPlace(list.current)});
     for (int i = 0; i < list.items.size(); ++i) {
-        keys.append({openKey(i), list.items[i].open});
-        keys.append({closeKey(i), list.items[i].close});
+        keys.append({openKey(i), ProfileFile::quotedValue(list.items[i].open)});
+        keys.append({closeKey(i), ProfileFile::quotedValue(list.items[i].close)});
     }
     return s.ReplaceCustomItems(kSection, keys) == u"1";
 }
@@ -89,8 +96,7 @@ void QuickInsertCustom(Application &app, MainWindow &main)
         ShowCustomTool(app, main);
         return;
     }
-    const QString close = s.ReadCustomItem(kSection, index.trimmed() + QStringLiteral(" close "));
-    wrapSelection(app, {open, close == kUnknown ? QString() : close});
+    wrapSelection(app, itemFrom(open, s.ReadCustomItem(kSection, index.trimmed() + QStringLiteral(" close "))));
 }
 
 CustomToolDialog::CustomToolDialog(Application &app, MainWindow &main)

@@ -68,6 +68,54 @@ TEST_F(ProfileFileTest, ValuesReadBackByTheFileRules)
     }
 }
 
+TEST_F(ProfileFileTest, QuotedValuesReadBackExactlyAndStayReadable)
+{
+    struct Case
+    {
+        QString text;
+        QByteArray line; // as it stands in the file
+    };
+    const Case cases[] = {
+        {"<B>", "k=<B>"},
+        {"<!-- ", "k=\"<!-- \""},
+        {" -->", "k=\" -->\""},
+        {"  ", "k=\"  \""},
+        {"", "k="},
+        {"\tx\t", "k=\"\tx\t\""},
+        {QString::fromUtf8("\xC2\xA0&nbsp;"), "k=\"\xC2\xA0&nbsp;\""}, // a no-break space is a blank to the reader
+        {"\"", "k=\"\"\""},
+        {"\"x\"", "k=\"\"x\"\""},
+        {"'x'", "k=\"'x'\""},
+        {"'", "k=\"'\""},
+        {"x\"", "k=x\""},
+        {"a \"b\" c", "k=a \"b\" c"},
+        {"unknown", "k=\"unknown\""},
+        {";not a comment", "k=;not a comment"},
+        {"[not a section]", "k=[not a section]"},
+        {"a=b", "k=a=b"},
+        {"C:\\dir\\", "k=C:\\dir\\"},
+        {QString(300, u'y') + u' ', "k=\"" + QByteArray(300, 'y') + " \""},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(path);
+        ASSERT_TRUE(ProfileFile::write(path, "S", "k", ProfileFile::quotedValue(c.text))) << c.line.constData();
+        EXPECT_EQ(readBytes(path), "[S]\n" + c.line + "\n");
+        const QString read = ProfileFile::read(path, "S", "k", -1);
+        EXPECT_NE(read, "unknown") << c.line.constData();
+        EXPECT_EQ(ProfileFile::unquotedValue(read), c.text) << c.line.constData();
+    }
+
+    // Values written plain, by hand or by earlier versions, read as the profile functions take them.
+    writeBytes(path, "[S]\nplain= <B> \nboth=\"<B>\"\nsingle='<B>'\nmixed=\"<B>'\none=\"\nlong=" + QByteArray(300, 'z') + "\n");
+    EXPECT_EQ(ProfileFile::unquotedValue(ProfileFile::read(path, "S", "plain")), "<B>");
+    EXPECT_EQ(ProfileFile::unquotedValue(ProfileFile::read(path, "S", "both")), "<B>");
+    EXPECT_EQ(ProfileFile::unquotedValue(ProfileFile::read(path, "S", "single")), "<B>");
+    EXPECT_EQ(ProfileFile::unquotedValue(ProfileFile::read(path, "S", "mixed")), "\"<B>'");
+    EXPECT_EQ(ProfileFile::unquotedValue(ProfileFile::read(path, "S", "one")), "\"");
+    EXPECT_EQ(ProfileFile::read(path, "S", "long").size(), 254);
+    EXPECT_EQ(ProfileFile::read(path, "S", "long", -1), QString(300, u'z'));
+}
+
 TEST_F(ProfileFileTest, WriteReplacesInPlaceAndKeepsEverythingElse)
 {
     writeBytes(path, "; my notes\r\n[One]\r\na=1\r\n\r\n[Two]\r\nb=2\r\nstray line\r\n");

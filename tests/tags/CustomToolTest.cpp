@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +42,15 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
+    /// Pastes over the box's text, for what cannot be typed into it (a tab) or is long.
+    void pasteInto(const char *box, const QString &text)
+    {
+        auto *edit = child<QLineEdit>(box);
+        QGuiApplication::clipboard()->setText(text);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keySequence(edit, QKeySequence::Paste);
+    }
 };
 
 TEST_F(CustomToolTest, FirstUseBuildsAnItemAndQuickInsertUsesIt)
@@ -69,6 +79,68 @@ TEST_F(CustomToolTest, FirstUseBuildsAnItemAndQuickInsertUsesIt)
     choose("mnuqi");
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(ed->text(), "<FONT FACE=\"Arial\">Hi</FONT> <FONT FACE=\"Arial\">there</FONT>");
+}
+
+TEST_F(CustomToolTest, ItemsComeBackExactlyWhenTheDialogIsReopened)
+{
+    struct Case
+    {
+        QString open, close;
+        bool paste = false;
+    };
+    const Case cases[] = {
+        {"<!-- ", " -->"},
+        {"  <B>", "</B>  "},
+        {" ", ""},
+        {"\"<Q>\"", "'</Q>'"},
+        {"\"", "'"},
+        {"unknown", "unknown"},
+        {";<I>", "[x]"},
+        {"<A HREF=\"a=b\">", "</A>"},
+        {"\t<TD>", "</TD>\t", true},
+        {QString::fromUtf8("\xC2\xA0<SPAN>"), QString::fromUtf8("</SPAN>\xC2\xA0"), true},
+        {"<P TITLE=\"" + QString(300, u'a') + "\"> ", "</P>", true},
+    };
+    for (const Case &c : cases) {
+        const std::string name = (c.open + "|" + c.close).left(40).toStdString();
+        QFile::remove(customFile());
+        TextEditor *ed = openDocument("x", 0, 1);
+        choose("mnuce");
+        child("Command3D2")->click(); // Add
+        if (c.paste) {
+            pasteInto("Text1", c.open);
+            pasteInto("Text2", c.close);
+        } else {
+            typeInto("Text1", c.open);
+            typeInto("Text2", c.close);
+        }
+        child("Command1")->click(); // Close
+        settle();
+
+        choose("mnuce");
+        ASSERT_NE(dialog(), nullptr) << name;
+        EXPECT_EQ(child<QListWidget>("List1")->currentRow(), 0) << name << ": the only item is still the current one";
+        EXPECT_EQ(lines("List1"), QStringList{c.open}) << name;
+        EXPECT_EQ(lines("List2"), QStringList{c.close}) << name;
+        EXPECT_EQ(child<QLineEdit>("Text1")->text(), c.open) << name;
+        EXPECT_EQ(child<QLineEdit>("Text2")->text(), c.close) << name;
+        child("Command2")->click(); // Insert
+        settle();
+        EXPECT_EQ(ed->text(), c.open + "x" + c.close) << name;
+
+        ed->select(static_cast<int>(c.open.size()), 1);
+        choose("mnuqi");
+        EXPECT_EQ(dialog(), nullptr) << name << ": F12 inserts with the current item";
+        EXPECT_EQ(ed->text(), c.open + c.open + "x" + c.close + c.close) << name;
+    }
+    // The file stays an INI file a person can read; only the texts the rules would change are quoted.
+    QFile::remove(customFile());
+    CustomList list;
+    list.items = {{"<!-- ", " -->"}, {"<B>", "</B>"}};
+    list.current = 0;
+    ASSERT_TRUE(WriteCustomList(app->settings(), list));
+    EXPECT_EQ(fileBytes(customFile()),
+              "[Custom]\nindex= 0\n0 open =\"<!-- \"\n0 close =\" -->\"\n1 open =<B>\n1 close =</B>\n");
 }
 
 TEST_F(CustomToolTest, EditsDeletionsAndTheCurrentItemSurviveTheFile)
@@ -122,7 +194,7 @@ TEST_F(CustomToolTest, EmptyClosingLongTextsAndKeyboardInsert)
     EXPECT_EQ(ed->text(), "<BR>x") << "an empty closing text adds nothing";
 
     choose("mnuce");
-    EXPECT_EQ(lines("List1").value(1).size(), 254) << "values come back cut";
+    EXPECT_EQ(lines("List1").value(1), QString(300, u'a')) << "items are read whole, never cut";
     EXPECT_EQ(lines("List2").value(1), "");
     auto *list = child<QListWidget>("List1");
     list->setCurrentRow(0);
