@@ -14,13 +14,17 @@
 namespace tavro {
 
 namespace {
-/// The one character `text` holds, or nothing when it holds none or several.
+/// The one character `text` holds, or nothing when it holds none or several. A selected line
+/// break is not a character to convert: "&#10;" would join the lines.
 std::optional<char32_t> singleCharacter(const QString &text)
 {
     const QList<uint> points = text.toUcs4();
     if (points.size() != 1)
         return std::nullopt;
-    return static_cast<char32_t>(points.first());
+    const auto c = static_cast<char32_t>(points.first());
+    if (c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029')
+        return std::nullopt;
+    return c;
 }
 
 void writeReference(Application &app, char32_t character)

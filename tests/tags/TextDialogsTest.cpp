@@ -413,6 +413,34 @@ TEST_F(TextDialogsTest, QuickConvertOneSelectedCharacterAtOnce)
     EXPECT_EQ(activeDocument()->savedState(), "NO");
 }
 
+TEST_F(TextDialogsTest, QuickConvertOnASelectedLineBreakOpensTheWindow)
+{
+    // A line break is one character to the editor (Qt hands it over as U+2029), not one to convert.
+    struct Case
+    {
+        QString text;
+        int at;
+        QString typed, expected;
+    };
+    const Case cases[] = {
+        {"one\ntwo", 3, "c", "one&copy;two"},
+        {"one\r\ntwo", 3, "<", "one&lt;two"},
+        {QString::fromUtf16(u"one\u2028two"), 3, "A", "one&#65;two"},
+    };
+    for (const Case &c : cases) {
+        TextEditor *ed = openDocument(c.text, c.at, 1);
+        const QString name = ed->text();
+        ASSERT_EQ(ed->selLength(), 1) << name.toStdString();
+        choose("mnuqc");
+        ASSERT_NE(dialog("quikconv"), nullptr) << name.toStdString();
+        EXPECT_EQ(ed->text(), name) << "nothing written before a character is typed";
+        QTest::keyClicks(child<QLineEdit>("quikconv", "Text1"), c.typed);
+        settle();
+        EXPECT_EQ(dialog("quikconv"), nullptr);
+        EXPECT_EQ(ed->text(), c.expected) << name.toStdString();
+    }
+}
+
 TEST_F(TextDialogsTest, QuickConvertWindowTakesOneTypedCharacter)
 {
     writeSettings({{"Forms", "qc top", " 600"}, {"Forms", "qc left", " 900"}});
