@@ -6,10 +6,14 @@
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavro {
 
@@ -80,6 +84,19 @@ QString SpecialCharacterCode(const QString &entry)
     return semicolon < 0 ? rest : rest.left(semicolon + 1);
 }
 
+QStringList SpecialCharacterColumns(const QString &entry)
+{
+    const QString code = SpecialCharacterCode(entry);
+    const qsizetype at = entry.indexOf(code, 1);
+    if (code.isEmpty() || at < 0)
+        return {entry, QString(), QString()};
+    return {entry.left(at).trimmed(), code, entry.mid(at + code.size()).trimmed()};
+}
+
+namespace {
+const int kLineColumn = 0; // the column whose item data holds the whole line
+}
+
 SpecialCharactersDialog::SpecialCharactersDialog(Application &app, MainWindow &main, bool blocksMain)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Special Characters -quick reference"),
                   {.placement = Placement::Stored,
@@ -94,27 +111,60 @@ SpecialCharactersDialog::SpecialCharactersDialog(Application &app, MainWindow &m
     fixed.setStyleHint(QFont::Monospace);
     fixed.setPointSizeF(9.75);
     auto *layout = new QVBoxLayout(this);
-    auto *header = new QLabel(QStringLiteral("Symbol      Code           Description"), this);
-    header->setFont(fixed);
-    m_list = new QListWidget(this);
+    m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setColumnCount(3);
+    m_list->setHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("Code"), QStringLiteral("Description")});
+    m_list->header()->setFont(font()); // headings in the window's font, lines in the fixed one
+    m_list->header()->setSectionsMovable(false);
     m_list->setFont(fixed);
-    m_list->addItems(SpecialCharacterEntries());
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    for (const QString &entry : SpecialCharacterEntries()) {
+        auto *item = new QTreeWidgetItem(m_list, SpecialCharacterColumns(entry));
+        item->setData(kLineColumn, Qt::UserRole, entry);
+    }
+    const int gap = 2 * QFontMetrics(fixed).horizontalAdvance(u' '); // between one column and the next
+    for (int c = 0; c < m_list->columnCount(); ++c) {
+        m_list->resizeColumnToContents(c);
+        m_list->header()->resizeSection(c, m_list->header()->sectionSize(c) + gap);
+    }
     m_list->installEventFilter(this);
-    header->setBuddy(m_list);
-    layout->addWidget(header);
     layout->addWidget(m_list, 1);
-    resize(qRound(4770 / 15.0), qRound(3135 / 15.0));
+    resize(openingSize());
     setMinimumSize(120, 40);
 
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        m_code = SpecialCharacterCode(item->text());
+    const auto lineOf = [](QTreeWidgetItem *item) { return item->data(kLineColumn, Qt::UserRole).toString(); };
+    connect(m_list, &QTreeWidget::itemClicked, this, [this, lineOf](QTreeWidgetItem *item) {
+        m_code = SpecialCharacterCode(lineOf(item));
     });
-    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+    connect(m_list, &QTreeWidget::currentItemChanged, this, [this, lineOf](QTreeWidgetItem *item) {
         if (item)
-            m_code = SpecialCharacterCode(item->text());
+            m_code = SpecialCharacterCode(lineOf(item));
     });
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &SpecialCharactersDialog::insert);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &SpecialCharactersDialog::insert);
+}
+
+QSize SpecialCharactersDialog::openingSize() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int frame = 2 * m_list->frameWidth();
+    int columns = 0;
+    for (int c = 0; c < m_list->columnCount(); ++c)
+        columns += m_list->header()->sectionSize(c);
+    const int listWidth = columns + frame + m_list->verticalScrollBar()->sizeHint().width();
+    // The window manager draws the caption in its own font beside an icon and three buttons;
+    // a bold window font and four title-bar heights is a fair measure of what it needs.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle())
+                           + 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int rows = 12;
+    const int listHeight = m_list->header()->sizeHint().height() + rows * m_list->sizeHintForRow(0) + frame;
+    const int width = std::max({listWidth + margins.left() + margins.right(), titleWidth, qRound(4770 / 15.0)});
+    const int height = std::max(listHeight + margins.top() + margins.bottom(), qRound(3135 / 15.0));
+    return {width, height};
 }
 
 void SpecialCharactersDialog::opened()
@@ -135,10 +185,10 @@ bool SpecialCharactersDialog::eventFilter(QObject *watched, QEvent *event)
     return DialogFrame::eventFilter(watched, event);
 }
 
-void SpecialCharactersDialog::insert(QListWidgetItem *item)
+void SpecialCharactersDialog::insert(QTreeWidgetItem *item)
 {
     if (item)
-        m_code = SpecialCharacterCode(item->text());
+        m_code = SpecialCharacterCode(item->data(kLineColumn, Qt::UserRole).toString());
     const QString code = m_code;
     accept();
     // Straight into the text: the editor's own change handling marks the document.

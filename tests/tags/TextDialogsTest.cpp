@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeWidget>
+#include <QHeaderView>
 
 namespace tavro::test {
 namespace {
@@ -390,6 +392,49 @@ TEST(SpecialCharactersTest, EveryLineGivesItsCode)
         EXPECT_EQ(e.indexOf(u'&', 1), 5) << e.toStdString();
 }
 
+TEST_F(TextDialogsTest, SpecialCharactersShowTheirColumnsInFullUnderTheirHeadings)
+{
+    openDocument("x");
+    choose("mnuspeci");
+    QWidget *d = dialog("schar");
+    ASSERT_NE(d, nullptr);
+    auto *list = child<QTreeWidget>("schar", "List1");
+    ASSERT_NE(list, nullptr);
+    const QStringList headings = {"Symbol", "Code", "Description"};
+    ASSERT_EQ(list->columnCount(), 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(list->headerItem()->text(c), headings[c]);
+
+    // Every line in its three columns, the whole line kept for its code.
+    const QStringList &entries = SpecialCharacterEntries();
+    ASSERT_EQ(list->topLevelItemCount(), entries.size());
+    const QStringList trademark = {"TM", "&trade;", "Trademark symbol"};
+    const QStringList space = {"", "&nbsp;", "non-breaking space"};
+    EXPECT_EQ(SpecialCharacterColumns(entries[6]), trademark);
+    EXPECT_EQ(SpecialCharacterColumns(entries[1]), space);
+    for (int i = 0; i < entries.size(); ++i) {
+        const QStringList columns = SpecialCharacterColumns(entries[i]);
+        EXPECT_EQ(columns.join(u' ').simplified(), entries[i].simplified()) << i + 1;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(list->topLevelItem(i)->text(c), columns[c]) << i + 1;
+    }
+
+    // At the opening size nothing is cut: each column is as wide as its widest text, the list
+    // needs no sideways scrolling, and the window is wide enough for its caption.
+    QTest::qWait(0);
+    const QAbstractItemView *view = list;
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(list->header()->sectionSize(c), view->sizeHintForColumn(c)) << headings[c].toStdString();
+        EXPECT_GE(list->header()->sectionSize(c), list->header()->sectionSizeHint(c)) << headings[c].toStdString();
+    }
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(list->viewport()->width(), list->header()->length());
+    QFont bold = d->font();
+    bold.setBold(true);
+    EXPECT_GT(d->width(), QFontMetrics(bold).horizontalAdvance(d->windowTitle()));
+    EXPECT_GE(list->viewport()->height(), 10 * list->sizeHintForRow(0)) << "a good part of the list at once";
+}
+
 TEST(QuickConvertTextTest, NamedAndNumberedReferences)
 {
     const std::pair<char32_t, const char *> cases[] = {
@@ -473,8 +518,8 @@ TEST_F(TextDialogsTest, SpecialCharactersDoubleClickInserts)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), "Special Characters -quick reference");
     EXPECT_NE(d->windowModality(), Qt::WindowModal) << "from the menu it stays beside the document";
-    auto *list = child<QListWidget>("schar", "List1");
-    const QPoint third = list->visualItemRect(list->item(2)).center();
+    auto *list = child<QTreeWidget>("schar", "List1");
+    const QPoint third = list->visualItemRect(list->topLevelItem(2)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third); // a double-click starts with a click
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, third);
     settle();
@@ -485,8 +530,8 @@ TEST_F(TextDialogsTest, SpecialCharactersDoubleClickInserts)
     main().runCommand("Command3D36");
     ASSERT_NE(dialog("schar"), nullptr);
     EXPECT_EQ(dialog("schar")->windowModality(), Qt::WindowModal) << "from the toolbar it is modal";
-    auto *again = child<QListWidget>("schar", "List1");
-    again->setCurrentRow(4);
+    auto *again = child<QTreeWidget>("schar", "List1");
+    again->setCurrentItem(again->topLevelItem(4));
     QTest::keyClick(again, Qt::Key_Return);
     settle();
     EXPECT_EQ(ed->text(), "AT&amp;&#169;T");
