@@ -32,7 +32,9 @@ const MenuRow kMenuTable[] = {
     ITEM("mnufile", "mnuexit", "E&xit", nullptr, 0),
 
     MENU(nullptr, "mnuedit", "&Edit"),
-    ITEM("mnuedit", "mnuundel", "&Undo             Ctrl+Z", nullptr, 0),
+    // The editor takes these keys itself; the captions only name them, after a tab, so the menu
+    // shows them in its shortcut column without binding them a second time.
+    ITEM("mnuedit", "mnuundel", "&Undo\tCtrl+Z", nullptr, 0),
     ITEM("mnuedit", "mnuredo", "&Redo", "Ctrl+Y|Ctrl+Shift+Z", 0),
     SEP("mnuedit", "mll", 0),
     MENUF("mnuedit", "pumnu", "pumnu", Hidden),
@@ -44,12 +46,12 @@ const MenuRow kMenuTable[] = {
     ITEM("pumnu", "puredo", "Redo", nullptr, 0),
     SEP("pumnu", "pmln1", Hidden),
     ITEM("pumnu", "pmhelp", "Help", nullptr, Hidden),
-    ITEM("mnuedit", "mnucut", "&Cut                Ctrl+X", nullptr, 0),
-    ITEM("mnuedit", "mnucopy", "C&opy             Ctrl+C", nullptr, 0),
-    ITEM("mnuedit", "mnupaste", "&Paste            Ctrl+V", nullptr, 0),
-    ITEM("mnuedit", "mnudelete", "&Delete           Del", nullptr, 0),
+    ITEM("mnuedit", "mnucut", "&Cut\tCtrl+X", nullptr, 0),
+    ITEM("mnuedit", "mnucopy", "C&opy\tCtrl+C", nullptr, 0),
+    ITEM("mnuedit", "mnupaste", "&Paste\tCtrl+V", nullptr, 0),
+    ITEM("mnuedit", "mnudelete", "&Delete\tDel", nullptr, 0),
     SEP("mnuedit", "mnuli(1)", 0),
-    ITEM("mnuedit", "mnusa", "Select &All      Ctrl+A", nullptr, 0),
+    ITEM("mnuedit", "mnusa", "Select &All\tCtrl+A", nullptr, 0),
     SEP("mnuedit", "mnli", 0),
     MENU("mnuedit", "mnuprf", "Preferences"),
     ITEM("mnuprf", "mnupref", "Pre&ferences...", "F6", 0),

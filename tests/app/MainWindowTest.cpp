@@ -60,6 +60,34 @@ TEST_F(MainWindowTest, MenuOpenRulesFollowTheActiveDocument)
     }
 }
 
+TEST_F(MainWindowTest, MenuKeysStandInTheShortcutColumn)
+{
+    // A key is named either by the action's shortcut or after a tab in its caption (the editor
+    // handles those keys itself), never both, and never by blanks padding the caption.
+    const QList<QAction *> actions = main().findChildren<QAction *>();
+    ASSERT_GT(actions.size(), 100);
+    for (const QAction *a : actions) {
+        const QString text = a->text();
+        const std::string name = a->objectName().toStdString() + " \"" + text.toStdString() + "\"";
+        EXPECT_FALSE(text.contains(QLatin1String("  "))) << name;
+        EXPECT_EQ(text, text.trimmed()) << name;
+        const qsizetype tab = text.indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        const QString key = text.mid(tab + 1);
+        EXPECT_EQ(QKeySequence(key).toString(), key) << name << ": a key name Qt knows";
+        EXPECT_FALSE(key.isEmpty()) << name;
+        EXPECT_TRUE(a->shortcuts().isEmpty()) << name << ": named, not bound";
+    }
+    const std::pair<const char *, const char *> edit[] = {
+        {"mnuundel", "&Undo\tCtrl+Z"}, {"mnucut", "&Cut\tCtrl+X"},     {"mnucopy", "C&opy\tCtrl+C"},
+        {"mnupaste", "&Paste\tCtrl+V"}, {"mnudelete", "&Delete\tDel"}, {"mnusa", "Select &All\tCtrl+A"}};
+    for (const auto &[name, caption] : edit)
+        EXPECT_EQ(action(name)->text(), caption) << name;
+    EXPECT_EQ(action("mnuredo")->text(), "&Redo") << "its bound key shows by itself";
+    EXPECT_FALSE(action("mnuredo")->shortcuts().isEmpty());
+}
+
 TEST_F(MainWindowTest, ClipboardCommands)
 {
     TextEditor *ed = main().NewDocumentWindow()->editor();
