@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -120,7 +121,7 @@ bool isNonTextName(const QString &name)
     });
 }
 
-std::optional<QString> previewText(const QString &path)
+std::optional<PreviewText> previewText(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     // Only a regular file is opened: opening a device can have effects of its own, and reading
@@ -150,11 +151,19 @@ std::optional<QString> previewText(const QString &path)
             break;
         got += n;
     }
-    ::close(fd);
     bytes.truncate(got);
-    if (got == kPreviewLimit && info.st_size > kPreviewLimit)
+    // A file that grew while being read is cut too; one that shrank is whole.
+    char more = 0;
+    const bool cut = got == kPreviewLimit && ::pread(fd, &more, 1, kPreviewLimit) == 1;
+    ::close(fd);
+    if (cut)
         dropCutCharacter(bytes);
-    return TextFile::decode(bytes, false).text;
+    return PreviewText{TextFile::decode(bytes, false).text, cut};
+}
+
+QString cutNote()
+{
+    return QStringLiteral("Only the first %1 MiB of this file is shown.").arg(kPreviewLimit / (1024 * 1024));
 }
 
 void show(Application &app, MainWindow &main)
@@ -214,6 +223,9 @@ FileBrowserDialog::FileBrowserDialog(Application &app, MainWindow &main)
     // square of its length: a megabyte on one line would hold the dialog for a minute.
     m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_preview->setMinimumSize(420, 360);
+    m_cutNote = new QLabel(FileBrowser::cutNote(), this);
+    m_cutNote->setObjectName(QStringLiteral("cutNote"));
+    m_cutNote->hide();
 
     const auto button = [this](const char *name, const QString &text) {
         auto *b = new QPushButton(text, this);
@@ -229,9 +241,12 @@ FileBrowserDialog::FileBrowserDialog(Application &app, MainWindow &main)
     left->addWidget(m_folders, 1);
     left->addWidget(m_files, 1);
     left->addWidget(m_patterns);
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_preview, 1);
+    right->addWidget(m_cutNote);
     auto *body = new QHBoxLayout;
     body->addLayout(left);
-    body->addWidget(m_preview, 1);
+    body->addLayout(right, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_delete);
     buttons->addWidget(m_open);
@@ -244,14 +259,11 @@ FileBrowserDialog::FileBrowserDialog(Application &app, MainWindow &main)
     connect(m_places, &QComboBox::currentIndexChanged, this, &FileBrowserDialog::placeChosen);
     connect(m_folders, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { openFolder(item->data(0, Qt::UserRole).toString()); });
-    connect(m_files->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const QModelIndexList selected = m_files->selectionModel()->selectedIndexes();
-        if (!selected.isEmpty())
-            previewFile(selected.constFirst());
-    });
+    connect(m_files->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FileBrowserDialog::selectionChanged);
     connect(m_files, &QListView::doubleClicked, this, [this] { openSelected(); });
     connect(m_patterns, &QComboBox::currentIndexChanged, this, [this] { fillFiles(); });
-    connect(m_delete, &QPushButton::clicked, this, &FileBrowserDialog::deletePreviewed);
+    connect(m_delete, &QPushButton::clicked, this, &FileBrowserDialog::deleteSelected);
     connect(m_open, &QPushButton::clicked, this, &FileBrowserDialog::openSelected);
     connect(cancel, &QPushButton::clicked, this, &FileBrowserDialog::reject);
     m_folders->installEventFilter(this);
@@ -294,7 +306,7 @@ bool FileBrowserDialog::eventFilter(QObject *watched, QEvent *event)
             if (watched == m_folders) {
                 if (QTreeWidgetItem *item = m_folders->currentItem()) {
                     openFolder(item->data(0, Qt::UserRole).toString());
-                    m_preview->clear();
+                    forgetSelection();
                 }
                 return true;
             }
@@ -316,9 +328,9 @@ void FileBrowserDialog::placeChosen(int index)
         m_places->setCurrentIndex(m_places->findData(m_place));
         return;
     }
-    m_preview->clear();
     m_place = place;
     openFolder(place);
+    forgetSelection();
 }
 
 void FileBrowserDialog::openFolder(const QString &path)
@@ -376,29 +388,57 @@ void FileBrowserDialog::fillFiles()
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
     });
+    // The file shown stays selected while it is still listed; any other selection is gone, and
+    // with it what Delete and Open would act on.
+    const QString shown = m_previewed;
     m_fileNames->setStringList(names);
+    const qsizetype row = shown.isEmpty() ? -1 : names.indexOf(QFileInfo(shown).fileName());
+    if (row >= 0 && pathOf(names[row]) == shown)
+        m_files->setCurrentIndex(m_fileNames->index(static_cast<int>(row)));
+    else
+        forgetSelection();
 }
 
-void FileBrowserDialog::previewFile(const QModelIndex &index)
+void FileBrowserDialog::selectionChanged()
 {
-    const QString name = index.data().toString();
+    const QString name = selectedName();
+    if (name.isEmpty())
+        forgetSelection();
+    else
+        previewFile(name);
+}
+
+void FileBrowserDialog::previewFile(const QString &name)
+{
     WaitCursor wait(this);
+    clearPreview();
     if (FileBrowser::isNonTextName(name)) {
-        // The caption and Delete still name the file previewed before.
-        m_preview->clear();
-        m_open->setEnabled(false);
+        // Nothing is shown, so nothing is named for Delete: it never acts on a file left behind.
+        clearPreviewed();
         return;
     }
     m_previewed = pathOf(name);
     setWindowTitle(m_previewed);
-    if (const auto text = FileBrowser::previewText(m_previewed)) {
-        m_preview->setPlainText(*text);
-        m_delete->setEnabled(true);
-        m_open->setEnabled(true);
-    } else {
-        m_preview->clear();
-        m_open->setEnabled(false);
+    m_delete->setEnabled(true);
+    const auto shown = FileBrowser::previewText(m_previewed);
+    if (shown) {
+        m_preview->setPlainText(shown->text);
+        m_cutNote->setVisible(shown->cut);
     }
+    m_open->setEnabled(shown.has_value());
+}
+
+void FileBrowserDialog::clearPreview()
+{
+    m_preview->clear();
+    m_cutNote->hide();
+}
+
+void FileBrowserDialog::forgetSelection()
+{
+    m_files->clearSelection();
+    clearPreview();
+    clearPreviewed();
 }
 
 QString FileBrowserDialog::selectedName() const
@@ -428,9 +468,10 @@ void FileBrowserDialog::openSelected()
     accept();
 }
 
-void FileBrowserDialog::deletePreviewed()
+void FileBrowserDialog::deleteSelected()
 {
-    if (m_previewed.isEmpty())
+    const QString name = selectedName();
+    if (name.isEmpty() || pathOf(name) != m_previewed)
         return;
     const QString path = m_previewed;
     MessageBoxes &messages = app().messages();
@@ -438,7 +479,7 @@ void FileBrowserDialog::deletePreviewed()
                      MessageBoxes::Icon::Question)
         != MessageBoxes::Answer::Ok)
         return;
-    m_preview->clear();
+    clearPreview();
     QString error;
     switch (Places::removeFile(path, &error)) {
     case Places::Removal::Trashed:

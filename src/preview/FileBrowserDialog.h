@@ -6,6 +6,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QListView;
 class QModelIndex;
 class QPlainTextEdit;
@@ -31,10 +32,20 @@ bool matchesPattern(const QString &name, const QString &pattern);
 /// Names whose ending marks a picture, program, archive or other file that is not text.
 bool isNonTextName(const QString &name);
 
+/// What the preview shows of a file.
+struct PreviewText
+{
+    QString text;
+    bool cut = false; // the file is longer than kPreviewLimit: only its start is in `text`
+};
+
 /// The start of a regular file as the editor would show it (a file with NUL bytes as binary),
 /// at most kPreviewLimit bytes of it; nullopt for anything else (a folder, a pipe, a device) and
 /// for a file that cannot be read. A pipe is never opened for reading, so it cannot block.
-std::optional<QString> previewText(const QString &path);
+std::optional<PreviewText> previewText(const QString &path);
+
+/// The note under the preview when only the start of a file is shown.
+QString cutNote();
 
 /// Opens the file browser, or brings it forward.
 void show(Application &app, MainWindow &main);
@@ -68,10 +79,13 @@ private:
     void openFolder(const QString &path);
     void fillFolders();
     void fillFiles();
-    void previewFile(const QModelIndex &index);
+    void selectionChanged();
+    void previewFile(const QString &name);
     void openSelected();
-    void deletePreviewed();
+    void deleteSelected();
+    void clearPreview();
     void clearPreviewed();
+    void forgetSelection();
     QString selectedName() const;
     QString pathOf(const QString &name) const;
 
@@ -81,13 +95,15 @@ private:
     QStringListModel *m_fileNames = nullptr;
     QComboBox *m_patterns = nullptr;
     QPlainTextEdit *m_preview = nullptr;
+    QLabel *m_cutNote = nullptr;
     QPushButton *m_delete = nullptr;
     QPushButton *m_open = nullptr;
 
     QString m_folder;
     QString m_place;
     QStringList m_placeList;
-    /// The file last previewed, which Delete acts on; empty when none.
+    /// The selected file, shown in the caption, which Delete acts on; empty when no file is
+    /// selected or the selected one is not text.
     QString m_previewed;
 };
 

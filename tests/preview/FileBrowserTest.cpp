@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace tavro::test {
@@ -201,8 +203,100 @@ TEST_F(FileBrowserTest, ClickPreviewsTheFileUnderItsRealPath)
     clickFile("logo.gif");
     EXPECT_EQ(preview(), "");
     EXPECT_FALSE(child("Command3d2")->isEnabled());
-    EXPECT_TRUE(child("Command3d1")->isEnabled()) << "Delete still names the last text file";
-    EXPECT_EQ(browser()->windowTitle(), web + "/Index.htm");
+    EXPECT_FALSE(child("Command3d1")->isEnabled()) << "Delete names no file left behind";
+    EXPECT_EQ(browser()->windowTitle(), "Browse Files");
+}
+
+TEST_F(FileBrowserTest, DeleteActsOnlyOnTheFileSelectedNow)
+{
+    const auto pattern = [this](const char *p) {
+        auto *box = child<QComboBox>("Combo1");
+        box->setCurrentIndex(box->findText(p));
+        settle();
+    };
+    const auto openSub = [this](Qt::Key how) {
+        auto *tree = child<QTreeWidget>("Dir1");
+        QTreeWidgetItem *sub = folderItem(web + "/sub");
+        ASSERT_NE(sub, nullptr);
+        const QPoint at = tree->visualItemRect(sub).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        if (how == Qt::Key_Return)
+            QTest::keyClick(tree, Qt::Key_Return);
+        else
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        settle();
+    };
+    const struct
+    {
+        const char *move; // after Index.htm was clicked and previewed
+        std::function<void()> act;
+        QString named; // the file Delete then asks about; empty: Delete is disabled
+    } cases[] = {
+        {"a file that is not text", [&] { pattern("*.*"); clickFile("logo.gif"); }, {}},
+        {"a pattern that still lists it", [&] { pattern("*.*"); }, web + "/Index.htm"},
+        {"a pattern that does not", [&] { pattern("*.txt"); }, {}},
+        {"a double-click on a folder", [&] { openSub(Qt::Key_unknown); }, {}},
+        {"Enter on a folder", [&] { openSub(Qt::Key_Return); }, {}},
+        {"a folder, then a file there", [&] { openSub(Qt::Key_unknown); clickFile("inner.htm"); }, web + "/sub/inner.htm"},
+        {"another place",
+         [&] {
+             child<QComboBox>("Drive1")->setCurrentIndex(0);
+             settle();
+         },
+         {}},
+        {"the next file by key", [&] { QTest::keyClick(child<QListView>("File1"), Qt::Key_Down); }, web + "/news.SHTML"},
+        {"a control-click that unselects it",
+         [&] {
+             auto *list = child<QListView>("File1");
+             const QModelIndex index = list->model()->index(static_cast<int>(files().indexOf("Index.htm")), 0);
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(index).center());
+         },
+         {}},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(QDir::setCurrent(web));
+        ASSERT_NE(open(), nullptr) << c.move;
+        clickFile("Index.htm");
+        ASSERT_EQ(browser()->windowTitle(), web + "/Index.htm") << c.move;
+        c.act();
+        settle();
+        messages->shown.clear();
+        if (c.named.isEmpty()) {
+            EXPECT_FALSE(child("Command3d1")->isEnabled()) << c.move;
+            EXPECT_EQ(browser()->windowTitle(), "Browse Files") << c.move;
+            child("Command3d1")->click();
+            settle();
+            EXPECT_TRUE(messages->shown.empty()) << c.move << ": " << messages->shown[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(child("Command3d1")->isEnabled()) << c.move;
+            EXPECT_EQ(browser()->windowTitle(), c.named) << c.move;
+            messages->expect(Answer::Cancel);
+            child("Command3d1")->click();
+            settle();
+            ASSERT_EQ(messages->shown.size(), 1u) << c.move;
+            EXPECT_EQ(messages->shown[0], (Shown{"Delete " + c.named + " from disk? ", Buttons::OkCancel, Icon::Question, {}}))
+                << c.move;
+        }
+        child("Command1")->click();
+        settle();
+        ASSERT_EQ(browser(), nullptr) << c.move;
+    }
+    for (const auto &[name, bytes] : kFiles)
+        EXPECT_EQ(fileBytes(web + "/" + name), bytes) << name.toStdString() << " is still there";
+
+    // Answered with OK, the file selected goes and the one clicked before stays.
+    ASSERT_TRUE(QDir::setCurrent(web));
+    ASSERT_NE(open(), nullptr);
+    clickFile("Index.htm");
+    QTest::keyClick(child<QListView>("File1"), Qt::Key_Down);
+    settle();
+    messages->expect(Answer::Ok);
+    messages->expect(Answer::Ok);
+    child("Command3d1")->click();
+    settle();
+    EXPECT_EQ(fileBytes(web + "/news.SHTML"), "<missing>");
+    EXPECT_EQ(fileBytes(home() + "/data/Trash/files/news.SHTML"), "<!--#echo -->\n");
+    EXPECT_EQ(fileBytes(web + "/Index.htm"), "<p>index</p>\n");
 }
 
 TEST_F(FileBrowserTest, PreviewReadsTheFirstMegabyteOfRegularFilesOnly)
@@ -211,15 +305,25 @@ TEST_F(FileBrowserTest, PreviewReadsTheFirstMegabyteOfRegularFilesOnly)
     const QByteArray start = (QByteArray(63, 'a') + '\n').repeated(FileBrowser::kPreviewLimit / 64).chopped(1);
     put("big.htm", start + "\xC3\xA9" + "tail");
     put("nul.htm", QByteArray("ab\0cd", 5));
+    put("whole.htm", QByteArray(FileBrowser::kPreviewLimit, 'w'));
     ASSERT_EQ(::mkfifo(QFile::encodeName(web + "/pipe.htm").constData(), 0600), 0);
     ASSERT_NE(open(), nullptr);
+    auto *note = child<QLabel>("cutNote");
+    EXPECT_FALSE(note->isVisible());
 
     clickFile("big.htm");
     const QString shown = preview();
     EXPECT_TRUE(shown == QString::fromLatin1(start)) << "shown " << shown.size() << " characters, ending "
                                                      << shown.right(8).toStdString();
+    EXPECT_TRUE(note->isVisible()) << "the cut is said";
+    EXPECT_EQ(note->text(), "Only the first 1 MiB of this file is shown.");
+    clickFile("whole.htm");
+    EXPECT_EQ(preview().size(), FileBrowser::kPreviewLimit);
+    EXPECT_FALSE(note->isVisible()) << "a file of exactly the limit is shown whole";
+    clickFile("big.htm");
     clickFile("nul.htm");
     EXPECT_EQ(preview(), QStringLiteral(u"ab\u2400cd")) << "shown as binary, as the editor would";
+    EXPECT_FALSE(note->isVisible());
 
     // Reading the pipe would never return; the preview and Open leave it alone.
     clickFile("pipe.htm", true);
