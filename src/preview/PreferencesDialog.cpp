@@ -125,8 +125,8 @@ PreferencesDialog::PreferencesDialog(Application &app, MainWindow &main, Modalit
     m_panel->setFocusPolicy(Qt::StrongFocus);
     auto *panelLayout = new QVBoxLayout(m_panel);
     const char *const panelTexts[] = {
-        "Please enter the path to your Web Browser (Netscape, Internet Explorer, etc.) to preview your web pages.  "
-        "Press the ... button to find the .exe file of your program.",
+        "Please enter the Web Browser program you preview your web pages with, such as firefox or "
+        "/usr/bin/chromium.  Press the ... button to find the program file.",
         "The icon above will change to the icon of your browser if you have chosen correctly.", "Click to Continue"};
     for (const char *text : panelTexts) {
         auto *label = new QLabel(QString::fromLatin1(text), m_panel);
@@ -249,7 +249,9 @@ void PreferencesDialog::load()
     const int option = Preview::previewOption(app());
     if (option >= 0 && option <= 4)
         m_options[static_cast<std::size_t>(option)]->setChecked(true);
-    if (s.ReadSetting(K::Preview) == u"Temp")
+    // Preview saves the file itself only for "File"; anything else, a missing key too, means the
+    // temporary file, and that is the mode shown.
+    if (s.ReadSetting(K::Preview) != u"File")
         m_tempFile->setChecked(true);
     if (const QString email = s.ReadSetting(K::Email); email != u"unknown")
         m_email->setText(email);

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace tavro::Preview {
 
@@ -28,12 +29,6 @@ namespace {
 QString browserKey(int number)
 {
     return QString::fromLatin1(K::BrowserKeyPrefix) + QString::number(number);
-}
-
-/// A browser setting that names a file ("unknown" and empty name none).
-bool browserExists(const QString &path)
-{
-    return !path.isEmpty() && path != u"unknown" && QFileInfo(path).isFile();
 }
 
 QString pprefName(int index)
@@ -86,6 +81,16 @@ void startBrowser(Application &app, const QString &program, const QString &file)
 
 } // namespace
 
+QString browserProgram(const QString &setting)
+{
+    if (setting.isEmpty() || setting == u"unknown")
+        return {};
+    // "firefox" is what people type; a name is looked for where the shell would look for it.
+    if (!setting.contains(u'/'))
+        return QStandardPaths::findExecutable(setting);
+    return QFileInfo(setting).isFile() ? setting : QString();
+}
+
 QString readBrowser(Application &app, int number)
 {
     return app.settings().ReadSetting(QString::fromLatin1(K::PreviewSection), browserKey(number));
@@ -110,8 +115,8 @@ void PreviewDocument(Application &app, MainWindow &main)
     const int option = previewOption(app);
     QString launchCommand;
     if (option < 4) {
-        launchCommand = readBrowser(app, option + 1);
-        if (!browserExists(launchCommand)) {
+        launchCommand = browserProgram(readBrowser(app, option + 1));
+        if (launchCommand.isEmpty()) {
             app.messages().ask(QStringLiteral("Browser not found at specified path"), MessageBoxes::Buttons::Ok,
                                MessageBoxes::Icon::None);
             DialogFrame::open<PreferencesDialog>(app, main, DialogFrame::Modality::Modeless);
@@ -199,10 +204,11 @@ void choosePreviewOption(Application &app, MainWindow &main, int index)
 
 QIcon DrawBrowserIcon(const QString &path)
 {
-    if (!browserExists(path))
+    const QString program = browserProgram(path);
+    if (program.isEmpty())
         return MainWindow::defaultLaunchIcon();
     const QIcon generic = QIcon::fromTheme(QStringLiteral("application-x-executable"), MainWindow::defaultLaunchIcon());
-    return ProgramIcons::iconFor(path, generic);
+    return ProgramIcons::iconFor(program, generic);
 }
 
 void UpdateLaunchButtons(MainWindow &main, const QIcon &icon)

@@ -20,6 +20,11 @@ int previewOption(Application &app);
 QString readBrowser(Application &app, int number);
 void writeBrowser(Application &app, int number, const QString &path);
 
+/// The program a browser setting names: a path as it is, when a file is there; a bare name
+/// (no "/") looked up on the PATH. Empty when there is no such program ("unknown" and empty
+/// name none).
+QString browserProgram(const QString &setting);
+
 /// Hands the active document to the chosen browser (or only saves it).
 void PreviewDocument(Application &app, MainWindow &main);
 

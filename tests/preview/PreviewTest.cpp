@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,6 +219,36 @@ TEST_F(PreviewTest, FailuresSayWhatHappenedAndStartNothing)
     EXPECT_EQ(doc->savedState(), "NO");
 }
 
+TEST_F(PreviewTest, ABrowserGivenByNameIsLookedUpOnThePath)
+{
+    // The browser's folder is put on the PATH for this test only.
+    const QByteArray oldPath = qgetenv("PATH");
+    const auto restore = qScopeGuard([&oldPath] { qputenv("PATH", oldPath); });
+    qputenv("PATH", QFile::encodeName(QFileInfo(browser).absolutePath()) + ":" + oldPath);
+
+    // The bare name (blanks and shell characters in it) finds the program, and the file, in a
+    // folder with a blank, reaches it as one argument.
+    usePreview("Temp");
+    writeSettings({{"PREVIEW PREFS", "Browser1", QFileInfo(browser).fileName()}});
+    const QString folder = home() + "/my site";
+    editedDocument(folder);
+    choose("mnuprevvv");
+    EXPECT_EQ(browserArguments(), (QStringList{"1", folder + "/~temp.htm"}));
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_FALSE(anythingRan());
+
+    // A name that is on no PATH folder is not found.
+    QFile::remove(browser + ".args");
+    writeSettings({{"PREVIEW PREFS", "Browser1", "no-such-browser"}});
+    messages->expect(Answer::Ok);
+    choose("mnuprevvv");
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], (Shown{"Browser not found at specified path", Buttons::Ok, Icon::None, ""}));
+    EXPECT_NE(topLevel("Prefbox"), nullptr);
+    QTest::qWait(200);
+    EXPECT_FALSE(browserStarted());
+}
+
 TEST_F(PreviewTest, BrowserMenuAndLaunchButtons)
 {
     // The browser's desktop entry names its icon.
@@ -350,6 +381,32 @@ TEST_F(PreferencesTest, LoadsEverySettingAndOkWritesThemAll)
     EXPECT_TRUE(settingsBytes().contains("Preview option= 0\n")) << "written with a blank in the sign place";
 }
 
+TEST_F(PreferencesTest, ShowsThePreviewModeInEffect)
+{
+    // Preview saves the document's own file only for "File"; every other value, and none, means
+    // the temporary file.
+    const struct
+    {
+        const char *value; // nullptr: no key
+        bool saveFile;
+    } cases[] = {{nullptr, false}, {"File", true}, {"Temp", false}, {"file", false}};
+    for (const auto &c : cases) {
+        const char *shown = c.value ? c.value : "(none)";
+        if (c.value)
+            writeSettings({{"PREVIEW PREFS", "Preview", c.value}});
+        else
+            app->settings().RemoveSetting("PREVIEW PREFS", "Preview");
+        ASSERT_EQ(setting("PREVIEW PREFS", "Preview"), c.value ? c.value : "unknown");
+        choose("mnupref");
+        ASSERT_NE(dialog(), nullptr) << shown;
+        EXPECT_EQ(ticked("Option3d1(0)"), c.saveFile) << shown;
+        EXPECT_EQ(ticked("Option3d1(1)"), !c.saveFile) << shown;
+        child("Command2")->click();
+        settle();
+        EXPECT_EQ(setting("PREVIEW PREFS", "Preview"), c.saveFile ? "File" : "Temp") << shown;
+    }
+}
+
 TEST_F(PreferencesTest, FirstUsePanelAsksForTheBrowser)
 {
     choose("mnupref");
@@ -357,6 +414,13 @@ TEST_F(PreferencesTest, FirstUsePanelAsksForTheBrowser)
     auto *prefs = qobject_cast<PreferencesDialog *>(dialog());
     ASSERT_TRUE(prefs->firstUsePanelShown());
     EXPECT_EQ(child<QTabWidget>("SSTab1")->currentIndex(), 0);
+    QStringList said;
+    for (const QLabel *label : child<QWidget>("SSPanel1(1)")->findChildren<QLabel *>())
+        said << label->text();
+    EXPECT_EQ(said, (QStringList{"Please enter the Web Browser program you preview your web pages with, such as firefox or "
+                                 "/usr/bin/chromium.  Press the ... button to find the program file.",
+                                 "The icon above will change to the icon of your browser if you have chosen correctly.",
+                                 "Click to Continue"}));
 
     // A chosen file that is no program is refused.
     const QString text = writeFile("readme", "text");
