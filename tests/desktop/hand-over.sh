@@ -12,7 +12,7 @@ trap 'kill $first $separate $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$home"'
 first= separate=
 write_settings "$home"
 printf '<P>handed over</P>\n' >"$home/page.html"
-start_xvfb 200 249 || exit 1
+start_xvfb || exit 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0
 "$program" >"$home/first.log" 2>&1 &
 first=$!

@@ -12,18 +12,29 @@ write_settings() {
   } >"$dir/Tavro32.ini"
 }
 
-# start_xvfb FIRST LAST: a virtual display on a free number in FIRST..LAST; sets `display` and
-# `xvfb` (its process) once it answers. A number whose server does not come up is passed over.
+# start_xvfb: a virtual display on a number the X server picks itself among the free ones (a
+# number chosen here could be taken by another server before ours starts); sets `display` and
+# `xvfb` (its process) once the server answers.
 start_xvfb() {
-  local d
-  for d in $(seq "$1" "$2"); do
-    [[ -e /tmp/.X$d-lock ]] && continue
-    display=:$d
-    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do xwininfo -display "$display" -root >/dev/null 2>&1 && return 0; sleep 0.1; done
-    kill "$xvfb" 2>/dev/null
+  local out n=
+  out=$(mktemp)
+  # -noreset: by default the server starts over each time its last client leaves (a program
+  # killed, an xdotool call ended), and a program that connects meanwhile is refused and ends.
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$out" >/dev/null 2>&1 &
+  xvfb=$!
+  # The number is written once the server takes connections.
+  for _ in $(seq 600); do
+    read -r n <"$out"
+    [[ -n $n ]] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$out"
+  if [[ -n $n ]]; then
+    display=:$n
+    for _ in $(seq 300); do xwininfo -display "$display" -root >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fi
+  kill "$xvfb" 2>/dev/null
   echo "no virtual display could be started"
   return 1
 }

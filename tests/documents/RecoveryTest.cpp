@@ -76,6 +76,52 @@ TEST_F(RecoveryTest, UnsavedWorkIsJournaledAndSavingOrClosingRemovesIt)
     EXPECT_FALSE(QFile::exists(file)) << "closed without saving";
 }
 
+TEST_F(RecoveryTest, EachDocumentJournalsItsOwnTextToItsOwnFile)
+{
+    const QString path = writeFile("page.html", "<P>named</P>\n");
+    DocumentWindow *named = OpenDocumentFile(*app, main(), path);
+    ASSERT_NE(named, nullptr);
+    DocumentWindow *first = main().NewDocumentWindow();
+    DocumentWindow *second = main().NewDocumentWindow();
+    const struct
+    {
+        DocumentWindow *doc;
+        const char *typed;
+        QString text;
+    } docs[] = {{named, "typed ", "typed <P>named</P>\n"}, {first, "UNTITLED WORK", "UNTITLED WORK"},
+                {second, "more work", "more work"}};
+    for (const auto &d : docs)
+        type(d.doc->editor(), d.typed);
+    QStringList files;
+    for (const auto &d : docs) {
+        const QString file = journal->journalOf(d.doc);
+        EXPECT_FALSE(files.contains(file)) << file.toStdString() << " is another document's journal too";
+        files << file;
+        EXPECT_TRUE(appears(file, d.text)) << d.typed;
+    }
+    journal->flush();
+    const QString folder = QFileInfo(files[0]).absolutePath();
+    EXPECT_EQ(QDir(folder).entryList({"*.journal"}, QDir::Files).size(), 3);
+
+    // Left behind by a crash, they come back as three documents, each with its own text.
+    const QString crashed = QDir(state.path()).filePath("crashed");
+    ASSERT_TRUE(QDir().mkpath(crashed));
+    for (const QString &file : files)
+        ASSERT_TRUE(QFile::copy(file, crashed + "/" + QFileInfo(file).fileName()));
+    RecoveryJournal other(state.path());
+    QStringList recovered;
+    for (const auto &e : other.leftBehind())
+        recovered << (e.path.isEmpty() ? QString("untitled %1: ").arg(e.untitled) : e.path + ": ") + e.text;
+    recovered.sort();
+    const int a = RecoveryJournal::readJournal(files[1])->untitled;
+    const int b = RecoveryJournal::readJournal(files[2])->untitled;
+    EXPECT_NE(a, b);
+    QStringList expected{path + ": typed <P>named</P>\n", QString("untitled %1: UNTITLED WORK").arg(a),
+                         QString("untitled %1: more work").arg(b)};
+    expected.sort();
+    EXPECT_EQ(recovered, expected);
+}
+
 TEST_F(RecoveryTest, ARunningProgramsJournalsAreNotOfferedAndAbandonedOnesAre)
 {
     DocumentWindow *doc = main().NewDocumentWindow();
