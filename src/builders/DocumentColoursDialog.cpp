@@ -97,6 +97,27 @@ bool isBodyStart(QStringView text)
         && (text.size() == 5 || isBlank(text[5]) || text[5] == u'>' || text[5] == u'/');
 }
 
+/// The length of the BODY start tag at the beginning of `text`: through the ">" that closes it,
+/// or through the first ">" when a quote in it never closes; -1 when `text` starts with no BODY
+/// tag or nothing ends it.
+qsizetype bodyTagLength(QStringView text)
+{
+    if (!isBodyStart(text))
+        return -1;
+    const qsizetype length = StartTagLength(text);
+    if (length >= 0)
+        return length;
+    // Taking the rest of the document into the tag would lose it: the tag ends where the
+    // search ended it.
+    const qsizetype close = text.indexOf(u'>');
+    return close < 0 ? -1 : close + 1;
+}
+
+bool isFixed(const BodyColours::Written &a)
+{
+    return a.value.trimmed().compare(u"fixed", Qt::CaseInsensitive) == 0;
+}
+
 bool isUpperHex(QStringView digits)
 {
     for (QChar c : digits)
@@ -115,7 +136,7 @@ std::optional<QColor> readColour(const QString &written, const std::function<QSt
     const QString named = colourName(value);
     if (!named.isEmpty() && named != u"unknown") {
         // COLOR.DAT ends each value with the six digits.
-        value = named.trimmed().right(6);
+        value = named.trimmed().right(6).toUpper(); // digits may be written by hand
         if (value.size() != 6)
             return std::nullopt;
     } else if (value.size() == 4 && value.startsWith(u'#')) {
@@ -144,11 +165,14 @@ bool isNamed(const BodyColours::Written &a, const char *name)
     return a.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-/// `name="value"`, or in single quotes when the value holds a double quote.
-QString quoted(const QString &name, const QString &value)
+/// `name="value"`; a value holding double quotes but no single one goes in single quotes, one
+/// holding both has its double quotes written as "&quot;".
+QString quoted(const QString &name, QString value)
 {
-    const QChar quote = value.contains(u'"') ? u'\'' : u'"';
-    return u' ' + name + u'=' + quote + value + quote;
+    if (value.contains(u'"') && !value.contains(u'\''))
+        return u' ' + name + QStringLiteral("='") + value + u'\'';
+    value.replace(u'"', QStringLiteral("&quot;"));
+    return u' ' + name + QStringLiteral("=\"") + value + u'"';
 }
 } // namespace
 
@@ -174,7 +198,10 @@ BodyColours ReadBodyTag(const QString &tag, const std::function<QString(const QS
     BodyColours b;
     if (!isBodyStart(tag))
         return b;
-    const QList<BodyColours::Written> attributes = parseAttributes(tag, 5).attributes;
+    // A quote that never closes ends with the tag, so the tag's ">" is not taken into its value.
+    const qsizetype length = bodyTagLength(tag);
+    const QStringView inside = length > 0 ? QStringView(tag).left(length - 1) : QStringView(tag);
+    const QList<BodyColours::Written> attributes = parseAttributes(inside, 5).attributes;
     // Browsers take the first of two same attributes, so a later one never counted: it goes.
     const BodyColours::Written *image = nullptr;
     for (const auto &a : attributes)
@@ -187,8 +214,7 @@ BodyColours ReadBodyTag(const QString &tag, const std::function<QString(const QS
         if (isNamed(a, "BACKGROUND"))
             continue;
         // BGPROPERTIES="FIXED" belongs to the background image; any other stays as written.
-        if (image && !watermarkSeen && isNamed(a, "BGPROPERTIES")
-            && a.value.trimmed().compare(u"fixed", Qt::CaseInsensitive) == 0) {
+        if (image && !watermarkSeen && isNamed(a, "BGPROPERTIES") && isFixed(a)) {
             b.watermark = watermarkSeen = true;
             continue;
         }
@@ -232,8 +258,9 @@ QString BodyTag(const BodyColours &b, int tagCase)
         t += inCase(QStringLiteral(" BGPROPERTIES=\"FIXED\""));
     if (b.image)
         t += quoted(inCase(QStringLiteral("BACKGROUND")), *b.image);
+    // With an image, the Watermark box alone says whether the background stays put.
     for (const auto &a : b.kept)
-        if (!(watermark && isNamed(a, "BGPROPERTIES")))
+        if (!(b.image && isNamed(a, "BGPROPERTIES") && (watermark || isFixed(a))))
             t += u' ' + a.text;
     return t + u'>';
 }
@@ -325,19 +352,30 @@ bool DocumentColoursDialog::prepare()
     return true;
 }
 
-void DocumentColoursDialog::selectBodyTag()
+bool DocumentColoursDialog::selectBodyTag()
 {
-    TextSearch::SelectTagInDocument(app(), QStringLiteral("BODY"), 1);
-    // The search stops at the first ">", which may stand inside a quoted value
-    // (onload="if (a>b) go()"): the tag goes on to the ">" that closes it.
     TextEditor *ed = app().activeEditor();
-    const QString selected = ed->selText();
-    if (!isBodyStart(selected) || StartTagLength(selected) >= 0)
-        return;
+    const int userStart = ed->selStart();
+    const int userLength = ed->selLength();
     const QString text = ed->text();
-    const qsizetype length = StartTagLength(QStringView(text).mid(ed->selStart()));
-    if (length > selected.size())
-        ed->select(ed->selStart(), static_cast<int>(length));
+    // The search also finds longer names (<bodyguard>, <body-x>): go on past each of them.
+    for (qsizetype from = 1;;) {
+        TextSearch::SelectTagInDocument(app(), QStringLiteral("BODY"), from);
+        const qsizetype at = ed->selStart();
+        // With nothing more found the selection stays where it was, before `from`.
+        if (at < from || !QStringView(text).mid(at).startsWith(u"<body", Qt::CaseInsensitive))
+            break;
+        // The search stops at the first ">", which may stand inside a quoted value
+        // (onload="if (a>b) go()"): the tag goes on to the ">" that closes it.
+        const qsizetype length = bodyTagLength(QStringView(text).mid(at));
+        if (length > 0) {
+            ed->select(static_cast<int>(at), static_cast<int>(length));
+            return true;
+        }
+        from = at + 1;
+    }
+    ed->select(userStart, userLength);
+    return false;
 }
 
 void DocumentColoursDialog::opened()
@@ -424,7 +462,13 @@ void DocumentColoursDialog::accept()
         result.used[static_cast<std::size_t>(i)] = m_ticks[static_cast<std::size_t>(i)]->isChecked();
     result.image = m_image->isChecked() ? std::optional<QString>(m_imageName->text()) : std::nullopt;
     result.watermark = m_watermark->isChecked();
-    selectBodyTag();
+    if (!selectBodyTag()) {
+        // Selected text that is no BODY tag stays: the new tag goes in before it.
+        TextEditor *ed = app().activeEditor();
+        const QString selected = ed->selText();
+        if (bodyTagLength(selected) != selected.size())
+            ed->select(ed->selStart(), 0);
+    }
     InsertText(app(), BodyTag(result, app().TagCase));
     DialogFrame::accept();
 }

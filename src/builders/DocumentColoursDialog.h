@@ -86,7 +86,8 @@ private:
     void showColours();
     void setImagePart(bool on);
     void browseImage();
-    void selectBodyTag();
+    /// Selects the document's BODY start tag; false, with the user's selection kept, when there is none.
+    bool selectBodyTag();
 
     BodyColours m_colours;
     int m_current = 0;

@@ -26,11 +26,17 @@ QString noNames(const QString &) { return QStringLiteral("unknown"); }
 TEST(BodyTagTest, ReadingAnExistingTag)
 {
     const auto names = [](const QString &name) {
-        return name == u"RED" ? QStringLiteral("#FF0000") : QStringLiteral("unknown");
+        if (name == u"RED")
+            return QStringLiteral("#FF0000");
+        return name == u"YELLOW" ? QStringLiteral("#ffff00") : QStringLiteral("unknown"); // edited by hand
     };
     BodyColours b = ReadBodyTag("<BODY TEXT = \"red\">", names);
     EXPECT_TRUE(b.used[0]);
     EXPECT_EQ(b.colour[0], QColor(255, 0, 0));
+
+    b = ReadBodyTag("<body link=Yellow>", names);
+    EXPECT_EQ(b.colour[1], QColor(255, 255, 0));
+    EXPECT_FALSE(b.unread[1].has_value());
 
     b = ReadBodyTag("<BODY LINK=\"#112233\" VLINK=\"#445566\">", noNames);
     EXPECT_FALSE(b.used[0]);
@@ -149,19 +155,84 @@ TEST_F(DocumentColoursTest, ReplacesTheBodyTagWithTheChosenColours)
     EXPECT_EQ(ed->text(), "<HTML>\n<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#FF0000\">\nx\n</BODY>\n</HTML>");
 }
 
+// Without a BODY tag the new one goes in at the caret, or before the selected text, which stays.
 TEST_F(DocumentColoursTest, NoBodyTagPutsTheTagAtTheCaretAndTheImageGoesByName)
 {
+    const QString tag = "<body background=\"Bg.GIF\">";
+    const struct
+    {
+        QString text;
+        int start;
+        int length;
+        QString result;
+    } cases[] = {
+        {"ab", 1, 0, "a" + tag + "b"},
+        {"x\n<p>intro</p>\n", 2, 12, "x\n" + tag + "<p>intro</p>\n"},
+        {"<p>intro</p>", 0, 12, tag + "<p>intro</p>"},
+        {"\n<bodyguard id=g> <Body-X>ab", 27, 0, "\n<bodyguard id=g> <Body-X>a" + tag + "b"},
+        {"ab\n<body text=red", 1, 0, "a" + tag + "b\n<body text=red"}, // nothing ends that tag
+    };
     app->TagCase = 1;
-    TextEditor *ed = openDocument("ab", 1, 0);
-    choose("mnudocclx");
-    dialogs->expect(Kind::Open, home() + "/pictures/Bg.GIF");
-    child("Command3D2")->click();
-    EXPECT_TRUE(child<QCheckBox>("Check2")->isChecked());
-    EXPECT_EQ(child<QLineEdit>("Text1")->text(), "Bg.GIF");
-    EXPECT_EQ(dialogs->asked.back().request.title, "Select background image");
-    child("Command1")->click();
-    settle();
-    EXPECT_EQ(ed->text(), "a<body background=\"Bg.GIF\">b");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TextEditor *ed = openDocument(c.text, c.start, c.length);
+        choose("mnudocclx");
+        ASSERT_NE(dialog(), nullptr);
+        dialogs->expect(Kind::Open, home() + "/pictures/Bg.GIF");
+        child("Command3D2")->click();
+        EXPECT_TRUE(child<QCheckBox>("Check2")->isChecked());
+        EXPECT_EQ(child<QLineEdit>("Text1")->text(), "Bg.GIF");
+        EXPECT_EQ(dialogs->asked.back().request.title, "Select background image");
+        child("Command1")->click();
+        settle();
+        EXPECT_EQ(ed->text(), c.result);
+        activeDocument()->discard();
+        settle();
+    }
+}
+
+// While the image part is on, the Watermark box alone decides whether the background stays put;
+// any file name is written so that the tag still reads.
+TEST_F(DocumentColoursTest, TheImagePartIsWrittenAsTheBoxesSay)
+{
+    const struct
+    {
+        QString written;
+        QString typed; // into the image name, after ticking Image; empty: left as it is
+        bool watermark;
+        QString composed;
+    } cases[] = {
+        {"<body bgproperties=fixed>", "x.gif", false, "<BODY BACKGROUND=\"x.gif\">"},
+        {"<body bgproperties=fixed>", "x.gif", true, "<BODY BGPROPERTIES=\"FIXED\" BACKGROUND=\"x.gif\">"},
+        {"<body background=\"a.gif\" bgproperties=\"fixed\" bgproperties=fixed>", "", false,
+         "<BODY BACKGROUND=\"a.gif\">"},
+        {"<body background=\"a.gif\" bgproperties=scroll>", "", false, "<BODY BACKGROUND=\"a.gif\" bgproperties=scroll>"},
+        {"<body>", "it's \"q\".gif", false, "<BODY BACKGROUND=\"it's &quot;q&quot;.gif\">"},
+        {"<body>", "say \"hi\".gif", false, "<BODY BACKGROUND='say \"hi\".gif'>"},
+        {"<body>", "it's.gif", false, "<BODY BACKGROUND=\"it's.gif\">"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written.toStdString() + " + " + c.typed.toStdString());
+        TextEditor *ed = openDocument("<html>\n" + c.written + "\n</html>");
+        choose("mnudocclx");
+        ASSERT_NE(dialog(), nullptr);
+        if (!c.typed.isEmpty()) {
+            ASSERT_FALSE(child<QCheckBox>("Check2")->isChecked());
+            child<QCheckBox>("Check2")->click();
+            auto *name = child<QLineEdit>("Text1");
+            name->selectAll();
+            QTest::keyClicks(name, c.typed);
+        }
+        auto *watermark = child<QCheckBox>("Check3d3");
+        ASSERT_TRUE(watermark->isVisible());
+        if (watermark->isChecked() != c.watermark)
+            watermark->click();
+        child("Command1")->click();
+        settle();
+        EXPECT_EQ(ed->text(), "<html>\n" + c.composed + "\n</html>");
+        activeDocument()->discard();
+        settle();
+    }
 }
 
 TEST_F(DocumentColoursTest, NewDocumentSkeletonOffersItsColours)
@@ -212,6 +283,7 @@ TEST_F(DocumentColoursTest, OkWithNothingChangedKeepsTagsAsPeopleWriteThem)
         QString written;
         int tagCase;
         QString composed;
+        QString lead = {}; // text before the tag, which stays as it is
     } cases[] = {
         {"<body bgcolor=\"#ffffff\"\ntext=\"#000000\">", 0, "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">"},
         {"<BODY\n\tBGCOLOR=\"#FFFFFF\"\n\tTEXT=\"#000000\"\n\tLINK=\"#0000EE\">", 0,
@@ -237,18 +309,20 @@ TEST_F(DocumentColoursTest, OkWithNothingChangedKeepsTagsAsPeopleWriteThem)
          "<BODY TEXT=\"#FFFFFF\" BACKGROUND=\"img/bg.gif\" nowrap>"},
         {"<BODY BGCOLOR=\"#FFFFFF\" onLoad=\"Init()\">", 1, "<body bgcolor=\"#ffffff\" onLoad=\"Init()\">"},
         {"<body background='it\"s.gif'>", 1, "<body background='it\"s.gif'>"},
+        {"<body bgcolor=red>", 0, "<BODY BGCOLOR=\"#FF0000\">", "<bodyguard id=g>\n<BODY-X>\n"},
+        {"<body onload=\"a>", 0, "<BODY onload=\"a>"}, // a quote nothing closes
     };
     const QString before = "<html>\n<head><title>t</title></head>\n";
     const QString after = "\n<p>x</p>\n</body>\n</html>\n";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.written.toStdString());
         app->TagCase = c.tagCase;
-        TextEditor *ed = openDocument(before + c.written + after);
+        TextEditor *ed = openDocument(before + c.lead + c.written + after);
         choose("mnudocclx");
         ASSERT_NE(dialog(), nullptr);
         child("Command1")->click();
         settle();
-        EXPECT_EQ(ed->text(), before + c.composed + after);
+        EXPECT_EQ(ed->text(), before + c.lead + c.composed + after);
         EXPECT_EQ(meaning(c.composed), meaning(c.written));
         activeDocument()->discard();
         settle();
@@ -295,6 +369,8 @@ TEST_F(DocumentColoursTest, AColourGivenToATargetIsWritten)
         {"<body>", 0, typedRed, "<BODY TEXT=\"#FF0000\">"},
         {"<body>", 0, customRed, "<BODY TEXT=\"#FF0000\">"},
         {"<body>", 0, lighter, "<BODY TEXT=\"#101010\">"},
+        {"<bodyguard text=blue>\n<body link=\"#0000ff\">", 1, swatchRed, "<bodyguard text=blue>\n<BODY LINK=\"#FF0000\">"},
+        {"<body onload=\"a>", 0, swatchRed, "<BODY TEXT=\"#FF0000\" onload=\"a>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.written.toStdString() + " -> " + c.composed.toStdString());
