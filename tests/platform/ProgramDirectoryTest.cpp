@@ -5,16 +5,32 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tavro;
 
+namespace {
+/// Gives an environment variable back as it was, unset when it was unset, however the test ends.
+auto restoredOnExit(const char *name)
+{
+    const bool wasSet = qEnvironmentVariableIsSet(name);
+    const QByteArray old = qgetenv(name);
+    return qScopeGuard([name, wasSet, old] {
+        if (wasSet)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    });
+}
+} // namespace
+
 TEST(ProgramDirectoryTest, HomeOverrideAndFallbackForSettings)
 {
     QTemporaryDir dir;
-    const QByteArray oldHome = qgetenv("TAVRO32_HOME");
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto home = restoredOnExit("TAVRO32_HOME");
+    const auto config = restoredOnExit("XDG_CONFIG_HOME");
 
     qputenv("TAVRO32_HOME", dir.path().toLocal8Bit());
     EXPECT_EQ(ProgramDirectory::programDirectory(), dir.path());
@@ -32,18 +48,12 @@ TEST(ProgramDirectoryTest, HomeOverrideAndFallbackForSettings)
 
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(ProgramDirectory::settingsDirectory(), QDir::homePath() + "/.config/tavro32");
-
-    qputenv("TAVRO32_HOME", oldHome);
-    if (oldConfig.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(ProgramDirectoryTest, ShippedDataIsFoundBesideTheProgramWhateverTheHomeSays)
 {
     QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TAVRO32_HOME");
+    const auto restored = restoredOnExit("TAVRO32_HOME");
     qputenv("TAVRO32_HOME", home.path().toLocal8Bit());
     const QString beside = QCoreApplication::applicationDirPath();
 
@@ -60,6 +70,4 @@ TEST(ProgramDirectoryTest, ShippedDataIsFoundBesideTheProgramWhateverTheHomeSays
 
     // Neither beside the program nor installed: the path beside the program, for the message.
     EXPECT_EQ(ProgramDirectory::dataFile("nothing.dat"), beside + "/nothing.dat");
-
-    qputenv("TAVRO32_HOME", oldHome);
 }
