@@ -22,7 +22,9 @@ struct Entry
 
 // Tried in this order, the first match wins. A prefix that ends in a name matches only where the
 // name in the text ends too ("<BASE" is not "<BASEFONT", "<P" not "<PICTURE"), attributes after it
-// or not, or where the text holds one of the whole names a shortened prefix stands for.
+// or not, or where the text holds one of the whole names a shortened prefix stands for. A prefix
+// with a blank names a tag and one of its attributes ("<A HREF"): the attribute may stand anywhere
+// among the tag's, so a link with a NAME too is a link, since "<A HREF" comes first.
 constexpr Entry kEntries[] = {
     {"&", "&"},
     {"<!--", "<!--  -->"},
@@ -97,28 +99,77 @@ bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';
 }
 
-/// Whether `upper` (a text in upper case) starts with the entry's tag.
+/// Whether `attributes` (what follows a tag's name, in upper case) holds an attribute of that name;
+/// the word inside another attribute's value ("<A TITLE=HREF>") does not count.
+bool hasAttribute(QStringView attributes, QLatin1StringView name)
+{
+    const qsizetype n = attributes.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < n && attributes[i].isSpace())
+            ++i;
+    };
+    while (i < n && attributes[i] != u'>') {
+        if (!isNameChar(attributes[i])) {
+            ++i; // blanks, "/" and stray marks between attributes
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && isNameChar(attributes[i]))
+            ++i;
+        if (attributes.sliced(start, i - start) == name)
+            return true;
+        skipBlanks();
+        if (i == n || attributes[i] != u'=')
+            continue;
+        ++i;
+        skipBlanks();
+        if (i < n && (attributes[i] == u'"' || attributes[i] == u'\'')) {
+            const qsizetype close = attributes.indexOf(attributes[i], i + 1);
+            if (close < 0)
+                return false; // an unclosed quote: the rest is its value
+            i = close + 1;
+        } else {
+            while (i < n && !attributes[i].isSpace() && attributes[i] != u'>')
+                ++i;
+        }
+    }
+    return false;
+}
+
+/// Whether `name` ("<BLOCKQUOTE") is one of the whole names the entry's shortened prefix stands for.
+bool isWholeName(const Entry &e, QStringView name)
+{
+    if (e.wholeNames)
+        for (const auto whole : QLatin1StringView(e.wholeNames).tokenize(u'|'))
+            if (name == whole)
+                return true;
+    return false;
+}
+
+/// Whether `upper` (a text in upper case, white space made single blanks) starts with the entry's tag.
 bool matches(const Entry &e, const QString &upper)
 {
     QLatin1StringView stem(e.prefix);
     if (stem.endsWith(u'>'))
         stem.chop(1); // "<B>" stands for the name B, whatever attributes follow it
+    QLatin1StringView attribute;
+    if (const qsizetype blank = stem.indexOf(u' '); blank > 0) {
+        attribute = stem.sliced(blank + 1);
+        stem = stem.first(blank);
+    }
     if (!upper.startsWith(stem))
         return false;
     if (!QChar(stem.back()).isLetterOrNumber())
         return true; // "&", "<!", "<!--", "ALIGN=": no name to end
     qsizetype end = stem.size();
-    if (end == upper.size() || !isNameChar(upper[end]))
-        return true;
-    while (end < upper.size() && isNameChar(upper[end]))
-        ++end;
-    if (!e.wholeNames)
-        return false;
-    const QStringView name = QStringView(upper).left(end);
-    for (const auto whole : QLatin1StringView(e.wholeNames).tokenize(u'|'))
-        if (name == whole)
-            return true;
-    return false;
+    if (end < upper.size() && isNameChar(upper[end])) {
+        while (end < upper.size() && isNameChar(upper[end]))
+            ++end;
+        if (!isWholeName(e, QStringView(upper).left(end)))
+            return false;
+    }
+    return attribute.isEmpty() || hasAttribute(QStringView(upper).sliced(end), attribute);
 }
 
 /// A name alone ("TABLE", as a double-click selects it): the tag of that name.
@@ -170,7 +221,8 @@ std::optional<QString> keywordFor(const QString &text)
         t = u'<' + t.mid(2);
     else if (isBareName(t))
         t.prepend(u'<');
-    const QString upper = t.toUpper();
+    // Tags are written over several lines and with runs of blanks or tabs.
+    const QString upper = t.toUpper().simplified();
     for (const Entry &e : kEntries)
         if (matches(e, upper))
             return keywordOf(e);

@@ -78,6 +78,16 @@ TEST(TagHelpTest, APrefixMatchesOnlyWhereTheNameEnds)
         {"<framESET rows=\"*,*\">", "<FRAMESET>"}, {"<noframes>", "<FRAMESET>"}, {"<FRAMEBORDER>", none},
         {"<ADDRESS>", "<ADDRESS>"}, {"<ADDRESSES>", none}, {"<blockquote cite=x>", "<BLOCKQUOTE>"},
         {"<a href=\"x.html\">", "<A HREF>"}, {"<A NAME=top>", "<A NAME>"}, {"<A HREFLANG=en>", none}, {"<abbr>", none},
+        // Links and anchors as people write them: the attribute anywhere among the tag's, over lines,
+        // after runs of blanks or tabs; with both, HREF wins (it comes first in the list).
+        {"<a class=x href=y>", "<A HREF>"}, {"<A TARGET=_top HREF=x>", "<A HREF>"}, {"<a\nhref=\"y\">", "<A HREF>"},
+        {"<a\r\n   class='nav'\r\n   href='y'>", "<A HREF>"}, {"<A  HREF=x>", "<A HREF>"}, {"<a\tname=top>", "<A NAME>"},
+        {"<a id=\"top\" name=\"top\">", "<A NAME>"}, {"<A NAME=top HREF=x>", "<A HREF>"}, {"<a href=x name=y>", "<A HREF>"},
+        {"<a title=\"a > b\" href=x>", "<A HREF>"}, {"<a href = \"x\">", "<A HREF>"}, {"<A HREF", "<A HREF>"},
+        // The word in a value, in another attribute's name, or past the tag is no link.
+        {"<a title=\"href\">", none}, {"<a title='see href=x'>", none}, {"<a title=href>", none},
+        {"<a class=\"name\" id=x>", none}, {"<a data-href=x>", none}, {"<a class=x>", none}, {"<a>", none},
+        {"<a title=\"href=x>", none}, {"<a>home</a> <a href=x>", none}, {"<ABBR HREF=x>", none},
         {"<DIV>", "<DIV>"}, {"<dialog>", none}, {"<dd>", "<DL>"}, {"<details>", none}, {"<option selected>", "<OPTION>"},
         {"<optgroup>", none}, {"<col>", none}, {"<meter>", none}, {"<mark>", none}, {"<footer>", none},
         {"<my-element>", none}, {"<o:p>", none},
@@ -90,7 +100,7 @@ TEST(TagHelpTest, APrefixMatchesOnlyWhereTheNameEnds)
         {"TABLE", "<TABLE>"}, {"table", "<TABLE>"}, {"H2", "<H1>...<H6>"}, {"basefont", "<BASEFONT>"}, {"p", "<P>"},
         {"blockquote", "<BLOCKQUOTE>"}, {"picture", none}, {"word", none}, {"plain words", none}, {"I went", none},
         {"NOWRAP ", none}, {"2", none},
-        // The cases of the help's own description.
+        // The cases people meet most.
         {"<b>", "<B>"}, {"</b>", "<B>"}, {"<TABLE BORDER=1>", "<TABLE>"}, {"<caption>", "<TABLE>"},
         {"<h2>", "<H1>...<H6>"}, {"<hr size=2>", "<HR>"}, {"<P ALIGN=CENTER>", "<P>"}, {"<sub>", "<SUB>"},
         {"<s>", "<S>"}, {"</FRAMESET>", "<FRAMESET>"}, {"<", none}, {"/", none}, {"x/y", none}, {"", none}};
@@ -150,7 +160,8 @@ TEST_F(TagHelpCommandTest, F1AndTheHelpMenuAskTheHelpEngine)
 TEST_F(TagHelpCommandTest, F1OnHandWrittenTagsOpensTheirOwnTopics)
 {
     const QString page = "<BASEFONT SIZE=3>\n<picture><source srcset=\"a.webp\"></picture>\n"
-                         "<em\n   class=\"note\">x</em> <TABLE BORDER=1></TABLE>\n";
+                         "<em\n   class=\"note\">x</em> <TABLE BORDER=1></TABLE>\n"
+                         "<a class=\"nav\"\n\thref=\"index.html\">Home</a>\n";
     TextEditor *ed = openDocument(page);
     const auto selectText = [&](const QString &text) {
         const int at = page.indexOf(text);
@@ -163,6 +174,8 @@ TEST_F(TagHelpCommandTest, F1OnHandWrittenTagsOpensTheirOwnTopics)
     choose("mnucont");
     selectText("<em\n   class=\"note\">");
     choose("pmhelp");
+    selectText("<a class=\"nav\"\n\thref=\"index.html\">");
+    choose("mnucont");
     // A double-click on the name selects "TABLE" alone.
     QTextCursor at = ed->textCursor();
     at.setPosition(page.indexOf("TABLE BORDER") + 2);
@@ -170,7 +183,8 @@ TEST_F(TagHelpCommandTest, F1OnHandWrittenTagsOpensTheirOwnTopics)
     QTest::mouseDClick(ed->viewport(), Qt::LeftButton, {}, inWord);
     ASSERT_EQ(ed->selText(), "TABLE");
     choose("mnucont");
-    EXPECT_EQ(help->asked, (QStringList{"keyword <BASEFONT>", "contents", "keyword <EM>", "keyword <TABLE>"}));
+    EXPECT_EQ(help->asked, (QStringList{"keyword <BASEFONT>", "contents", "keyword <EM>", "keyword <A HREF>",
+                                        "keyword <TABLE>"}));
 }
 
 TEST(HelpCollectionTest, EveryKeywordTheProgramAsksForHasATopic)
