@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -268,12 +269,34 @@ TEST(HelpCollectionTest, ThePlacesTheHintsSendTheUserToExist)
     EXPECT_TRUE(keywords.contains(keys.toLower())) << keys.toStdString();
 }
 
-TEST(HelpWindowTest, UsingHelpOpensItsTopicBesideTheIndex)
+/// Points XDG_CACHE_HOME at `path` until the guard goes, then puts back what it was, or unsets it.
+[[nodiscard]] auto cacheHomeAt(const QString &path)
 {
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    const QByteArray was = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", path.toLocal8Bit());
+    return qScopeGuard([wasSet, was] {
+        if (wasSet)
+            qputenv("XDG_CACHE_HOME", was);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+    });
+}
+
+/// The help window keeps its working copy of the collection in the cache folder: each test gets a
+/// folder of its own, given back however the test ends, and an engine on the built collection.
+class HelpWindowTest : public ::testing::Test
+{
+protected:
+    HelpWindowTest() { engine.setHelpFile(kCollection); }
+
     QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    decltype(cacheHomeAt({})) restoreCacheHome = cacheHomeAt(cache.path());
     QtHelpEngine engine;
-    engine.setHelpFile(kCollection);
+};
+
+TEST_F(HelpWindowTest, UsingHelpOpensItsTopicBesideTheIndex)
+{
     engine.searchKeyword("Using Help");
     ASSERT_NE(engine.window(), nullptr);
     EXPECT_EQ(engine.window()->currentTab(), "Index");
@@ -290,13 +313,11 @@ TEST(HelpWindowTest, UsingHelpOpensItsTopicBesideTheIndex)
     EXPECT_TRUE(second.window()->currentTopic().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !second.window()->indexEntries().isEmpty(); }, 5000));
     EXPECT_EQ(second.window()->indexEntries(), (QStringList{"<FRAME>", "<FRAMESET>"}));
-    qunsetenv("XDG_CACHE_HOME");
 }
 
-TEST(HelpWindowTest, AnOutdatedCopyInTheCacheIsReplacedEvenOfTheSameSize)
+TEST_F(HelpWindowTest, AnOutdatedCopyInTheCacheIsReplacedEvenOfTheSameSize)
 {
-    QTemporaryDir cache, installed;
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    QTemporaryDir installed;
     const QString working = cache.path() + "/tavro32/help";
     const QString built = QStringLiteral(TAVRO_BUILT_PROGRAM_DIR);
     const auto fileBytes = [](const QString &path) {
@@ -318,12 +339,12 @@ TEST(HelpWindowTest, AnOutdatedCopyInTheCacheIsReplacedEvenOfTheSameSize)
         ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
     }
     {
-        QtHelpEngine engine;
-        engine.setHelpFile(installed.path() + "/tavro32.qhc");
-        engine.showKeyword("<TABLE>");
-        ASSERT_NE(engine.window(), nullptr);
-        EXPECT_TRUE(engine.window()->isInstalled());
-        EXPECT_TRUE(engine.window()->currentTopic().path().endsWith("/topics/tag_table.html"));
+        QtHelpEngine newVersion;
+        newVersion.setHelpFile(installed.path() + "/tavro32.qhc");
+        newVersion.showKeyword("<TABLE>");
+        ASSERT_NE(newVersion.window(), nullptr);
+        EXPECT_TRUE(newVersion.window()->isInstalled());
+        EXPECT_TRUE(newVersion.window()->currentTopic().path().endsWith("/topics/tag_table.html"));
         // (The engine may write to its collection; the documentation stays as copied.)
         EXPECT_TRUE(fileBytes(working + "/tavro32.qch") == fileBytes(installed.path() + "/tavro32.qch"));
     }
@@ -332,21 +353,16 @@ TEST(HelpWindowTest, AnOutdatedCopyInTheCacheIsReplacedEvenOfTheSameSize)
     ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
     mark.close();
     {
-        QtHelpEngine engine;
-        engine.setHelpFile(installed.path() + "/tavro32.qhc");
-        engine.showContents();
-        EXPECT_TRUE(engine.window()->isInstalled());
+        QtHelpEngine sameVersion;
+        sameVersion.setHelpFile(installed.path() + "/tavro32.qhc");
+        sameVersion.showContents();
+        EXPECT_TRUE(sameVersion.window()->isInstalled());
         EXPECT_TRUE(QFile::exists(working + "/kept"));
     }
-    qunsetenv("XDG_CACHE_HOME");
 }
 
-TEST(HelpWindowTest, EachTabTakesTheKeysAndEscCloses)
+TEST_F(HelpWindowTest, EachTabTakesTheKeysAndEscCloses)
 {
-    QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
-    QtHelpEngine engine;
-    engine.setHelpFile(kCollection);
     engine.showContents();
     QPointer<HelpWindow> w = engine.window();
     ASSERT_NE(w, nullptr);
@@ -384,15 +400,10 @@ TEST(HelpWindowTest, EachTabTakesTheKeysAndEscCloses)
     QTest::keyClick(missing, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(missing.isNull());
-    qunsetenv("XDG_CACHE_HOME");
 }
 
-TEST(HelpWindowTest, KeywordsContentsSearchAndAMissingCollection)
+TEST_F(HelpWindowTest, KeywordsContentsSearchAndAMissingCollection)
 {
-    QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
-    QtHelpEngine engine;
-    engine.setHelpFile(kCollection);
     engine.showKeyword("<TABLE>");
     ASSERT_NE(engine.window(), nullptr);
     ASSERT_TRUE(engine.window()->isInstalled());
@@ -422,7 +433,6 @@ TEST(HelpWindowTest, KeywordsContentsSearchAndAMissingCollection)
     ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(missing->text().startsWith("Help is not installed."));
     EXPECT_TRUE(missing->text().contains("/no/such/tavro32.qhc"));
-    qunsetenv("XDG_CACHE_HOME");
 }
 
 } // namespace
