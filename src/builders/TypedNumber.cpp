@@ -36,7 +36,8 @@ QString typedWord(const QString &text, QStringView alsoAllowed)
 TypedWidth typedWidth(const QString &text, const QString &defaultWord, bool numberIsPercent, int maxPixels)
 {
     QString t = text.trimmed();
-    if (t.isEmpty() || t == defaultWord)
+    // People type the list's word in their own case.
+    if (t.isEmpty() || t.compare(defaultWord, Qt::CaseInsensitive) == 0)
         return {};
     const bool percent = t.endsWith(u'%');
     if (percent)

@@ -28,9 +28,10 @@ struct TypedWidth
     bool refused = false;
 };
 
-/// Reads a width box. Empty text and `defaultWord` ask for no attribute. A percentage is kept as
-/// one, brought into [1, 100]; a plain number is a percentage when `numberIsPercent` (the "%"
-/// option of the box), else pixels in [1, maxPixels]. Fractions are rounded.
+/// Reads a width box. Empty text and `defaultWord` (in any case) ask for no attribute. A
+/// percentage is kept as one, brought into [1, 100]; a plain number is a percentage when
+/// `numberIsPercent` (the "%" option of the box), else pixels in [1, maxPixels]. Fractions are
+/// rounded.
 TypedWidth typedWidth(const QString &text, const QString &defaultWord, bool numberIsPercent, int maxPixels);
 
 /// Before a builder composes its element: a width box that holds neither a number nor a

@@ -46,7 +46,10 @@ TEST(TypedNumberTest, WidthsAreNumbersOrPercentages)
         {"50%", false, "50%", false},  {" 33 % ", false, "33%", false}, {"12.4", false, "12", false},
         {"250", true, "100%", false},  {"250%", false, "100%", false}, {"20000", false, "9999", false},
         {"wide", true, "", true},      {"50px", false, "", true},      {"%", false, "", true},
-        {"50%%", false, "", true},     {"default", false, "", true},   {"50\">", false, "", true},
+        {"50%%", false, "", true},     {"50\">", false, "", true},
+        // The list's word, typed in any case, asks for no width.
+        {"default", false, "", false}, {"DEFAULT", true, "", false},   {" default ", false, "", false},
+        {"defaults", false, "", true},
     };
     for (const auto &c : cases) {
         const TypedWidth w = typedWidth(c.typed, "Default", c.numberIsPercent, 9999);
@@ -188,6 +191,34 @@ TEST_F(BuilderDialogTest, WidthsThatAreNeitherNumbersNorPercentagesAreRefused)
         settle();
         EXPECT_EQ(topLevel(c.dialog), nullptr);
         EXPECT_TRUE(ed->text().contains(c.inserted)) << ed->text().toStdString();
+        messages->shown.clear();
+        activeDocument()->discard();
+        settle();
+    }
+}
+
+TEST_F(BuilderDialogTest, TheDefaultWordTypedInAnyCaseMeansNoWidth)
+{
+    const struct
+    {
+        const char *command, *dialog, *box, *ok, *typed;
+    } cases[] = {
+        {"mnutabxx", "tablex", "twidth", "Command2(1)", "default"},
+        {"mnutline", "linebox", "Combo3", "Command2", "DEFAULT"},
+        {"mnutimage", "lodeimage", "iwidth", "Command2", " default "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        TextEditor *ed = openDocument("", 0, 0);
+        choose(c.command);
+        ASSERT_NE(topLevel(c.dialog), nullptr);
+        child<QComboBox>(c.dialog, c.box)->setCurrentText(c.typed);
+        child(c.dialog, c.ok)->click();
+        settle();
+        EXPECT_TRUE(messages->shown.empty()) << messages->shown.front().text.toStdString();
+        EXPECT_EQ(topLevel(c.dialog), nullptr);
+        EXPECT_FALSE(ed->text().isEmpty());
+        EXPECT_FALSE(ed->text().contains("width", Qt::CaseInsensitive)) << ed->text().toStdString();
         messages->shown.clear();
         activeDocument()->discard();
         settle();
