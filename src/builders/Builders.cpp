@@ -10,6 +10,8 @@
 #include "builders/ListBuilderDialog.h"
 #include "builders/RuleDialog.h"
 #include "builders/TableBuilderDialog.h"
+#include "platform/TextEditor.h"
+#include "tools/TextSearch.h"
 
 namespace tavro::Builders {
 
@@ -26,6 +28,43 @@ void registerMenuCommands(Application &app, MainWindow &main)
     main.setMenuHandler(QStringLiteral("mnutabxx"), [&app, &main] { DialogFrame::open<TableBuilderDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnulink"), [&app, &main] { DialogFrame::open<LinkBuilderDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnuref"), [&app, &main] { DialogFrame::open<ListBuilderDialog>(app, main); });
+}
+
+bool isMarkupBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == QChar(0x2029);
+}
+
+bool startsWithTagName(QStringView text, QStringView name)
+{
+    if (!text.startsWith(u'<') || !text.mid(1).startsWith(name, Qt::CaseInsensitive))
+        return false;
+    const qsizetype end = 1 + name.size();
+    return end == text.size() || isMarkupBlank(text[end]) || text[end] == u'>' || text[end] == u'/';
+}
+
+bool selectTagNamed(Application &app, const QString &name, qsizetype from)
+{
+    TextEditor *ed = app.activeEditor();
+    if (!ed)
+        return false;
+    const int userStart = ed->selStart();
+    const int userLength = ed->selLength();
+    const QString text = ed->text();
+    // The search also finds longer names (<bodyguard>, <BODY-X>): go on past each of them.
+    while (true) {
+        TextSearch::SelectTagInDocument(app, name, from);
+        const qsizetype at = ed->selStart();
+        // With nothing more found the selection stays where it was, which holds no such tag at or
+        // after `from`.
+        if (at < from || !QStringView(text).mid(at).startsWith(u'<' + name, Qt::CaseInsensitive))
+            break;
+        if (startsWithTagName(QStringView(text).mid(at), name))
+            return true;
+        from = at + 1;
+    }
+    ed->select(userStart, userLength);
+    return false;
 }
 
 } // namespace tavro::Builders

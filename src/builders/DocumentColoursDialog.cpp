@@ -2,13 +2,13 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "builders/Builders.h"
 #include "documents/DocumentFiles.h"
 #include "platform/CommonDialogs.h"
 #include "platform/TextEditor.h"
 #include "platform/WaitCursor.h"
 #include "tags/ColourChooser.h"
 #include "tags/Insertion.h"
-#include "tools/TextSearch.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -28,11 +28,7 @@ const char *const kCaptions[] = {"Text", "Link", "Alink", "Vlink", "Back"};
 // The attribute of each target, by index.
 const char *const kAttributes[] = {"TEXT", "LINK", "ALINK", "VLINK", "BGCOLOR"};
 
-bool isBlank(QChar c)
-{
-    // The white space of markup, and the paragraph mark a text document may hand out.
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == QChar(0x2029);
-}
+using Builders::isMarkupBlank;
 
 struct ParsedTag
 {
@@ -48,7 +44,7 @@ ParsedTag parseAttributes(QStringView text, qsizetype from)
     const qsizetype n = text.size();
     qsizetype i = from;
     const auto skipBlanks = [&text, n](qsizetype at) {
-        while (at < n && isBlank(text[at]))
+        while (at < n && isMarkupBlank(text[at]))
             ++at;
         return at;
     };
@@ -66,7 +62,7 @@ ParsedTag parseAttributes(QStringView text, qsizetype from)
             ++i;
         } else {
             ++i; // a name has at least one character, whatever it is
-            while (i < n && !isBlank(text[i]) && text[i] != u'/' && text[i] != u'>' && text[i] != u'=')
+            while (i < n && !isMarkupBlank(text[i]) && text[i] != u'/' && text[i] != u'>' && text[i] != u'=')
                 ++i;
             a.name = text.mid(begin, i - begin).toString();
             qsizetype j = skipBlanks(i);
@@ -79,7 +75,7 @@ ParsedTag parseAttributes(QStringView text, qsizetype from)
                     i = close < 0 ? n : close + 1;
                 } else {
                     qsizetype k = j;
-                    while (k < n && !isBlank(text[k]) && text[k] != u'>')
+                    while (k < n && !isMarkupBlank(text[k]) && text[k] != u'>')
                         ++k;
                     a.value = text.mid(j, k - j).toString();
                     i = k;
@@ -93,8 +89,7 @@ ParsedTag parseAttributes(QStringView text, qsizetype from)
 
 bool isBodyStart(QStringView text)
 {
-    return text.startsWith(u"<body", Qt::CaseInsensitive)
-        && (text.size() == 5 || isBlank(text[5]) || text[5] == u'>' || text[5] == u'/');
+    return Builders::startsWithTagName(text, u"body");
 }
 
 /// The length of the BODY start tag at the beginning of `text`: through the ">" that closes it,
@@ -188,7 +183,7 @@ QString ColourValue(const QColor &c)
 qsizetype StartTagLength(QStringView text)
 {
     qsizetype nameEnd = text.startsWith(u'<') ? 1 : 0;
-    while (nameEnd < text.size() && !isBlank(text[nameEnd]) && text[nameEnd] != u'>' && text[nameEnd] != u'/')
+    while (nameEnd < text.size() && !isMarkupBlank(text[nameEnd]) && text[nameEnd] != u'>' && text[nameEnd] != u'/')
         ++nameEnd;
     return parseAttributes(text, nameEnd).end;
 }
@@ -357,22 +352,15 @@ bool DocumentColoursDialog::selectBodyTag()
     TextEditor *ed = app().activeEditor();
     const int userStart = ed->selStart();
     const int userLength = ed->selLength();
-    const QString text = ed->text();
-    // The search also finds longer names (<bodyguard>, <body-x>): go on past each of them.
-    for (qsizetype from = 1;;) {
-        TextSearch::SelectTagInDocument(app(), QStringLiteral("BODY"), from);
-        const qsizetype at = ed->selStart();
-        // With nothing more found the selection stays where it was, before `from`.
-        if (at < from || !QStringView(text).mid(at).startsWith(u"<body", Qt::CaseInsensitive))
-            break;
+    if (Builders::selectTagNamed(app(), QStringLiteral("BODY"), 1)) {
         // The search stops at the first ">", which may stand inside a quoted value
         // (onload="if (a>b) go()"): the tag goes on to the ">" that closes it.
-        const qsizetype length = bodyTagLength(QStringView(text).mid(at));
+        const int at = ed->selStart();
+        const qsizetype length = bodyTagLength(QStringView(ed->text()).mid(at));
         if (length > 0) {
-            ed->select(static_cast<int>(at), static_cast<int>(length));
+            ed->select(at, static_cast<int>(length));
             return true;
         }
-        from = at + 1;
     }
     ed->select(userStart, userLength);
     return false;

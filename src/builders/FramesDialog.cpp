@@ -3,13 +3,13 @@
 #include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "builders/Builders.h"
 #include "documents/DocumentFiles.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
 #include "tools/DocumentTools.h"
-#include "tools/TextSearch.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -311,8 +311,7 @@ bool FramesDialog::prepare()
         return false;
     const int caret = ed->selStart();
     ed->setSelStart(0);
-    TextSearch::SelectTagInDocument(app(), QStringLiteral("FRAMESET"), 0);
-    if (ed->selLength() > 0) {
+    if (Builders::selectTagNamed(app(), QStringLiteral("FRAMESET"), 0)) {
         if (app().messages().ask(QStringLiteral("There are already frames in this document.") + app().NewLine
                                      + QStringLiteral("Do you want to delete them?"),
                                  MessageBoxes::Buttons::OkCancel, MessageBoxes::Icon::Question)
@@ -456,10 +455,10 @@ void FramesDialog::finish()
     const bool lower = tagCase == 1;
     const QString frameSet = FrameSetText(m_layout, reference(), m_borderless->isChecked(), tagCase, m_frames);
 
-    TextSearch::SelectTagInDocument(app(), QStringLiteral("BODY"), 1);
+    Builders::selectTagNamed(app(), QStringLiteral("BODY"), 1);
     ed->replaceSelection(frameSet + u'\n' + (lower ? QStringLiteral("<noframes>") : QStringLiteral("<NOFRAMES>"))
                          + u'\n' + ed->selText());
-    TextSearch::SelectTagInDocument(app(), QStringLiteral("/BODY"), 1);
+    Builders::selectTagNamed(app(), QStringLiteral("/BODY"), 1);
     ed->replaceSelection(ed->selText() + u'\n' + (lower ? QStringLiteral("</noframes>") : QStringLiteral("</NOFRAMES>")));
     accept();
 }

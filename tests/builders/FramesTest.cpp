@@ -322,6 +322,42 @@ TEST_F(FramesTest, LowerCaseCancelFileChoiceAndNoBodyTag)
                           "  <frame src=\"Right.HTML\" name=\"R\">\n</frameset>\n\n<noframes>\n\n</noframes>two");
 }
 
+// Tags whose names only begin with FRAMESET or BODY (<bodyguard>, <BODY-X>, </bodyx>) are not the
+// document's frame set or body: the frame set goes in before the real BODY tag, or at the caret.
+TEST_F(FramesTest, TagsThatOnlyBeginLikeBodyOrFramesetAreLeftAlone)
+{
+    const QString frameSet = "<FRAMESET COLS=\"50%,50%\">\n  <FRAME SRC=\"a.htm\">\n  <FRAME SRC=\"b.htm\">\n</FRAMESET>\n"
+                             "\n<NOFRAMES>\n";
+    const struct
+    {
+        QString text;
+        int caret;
+        QString result;
+    } cases[] = {
+        {"<HTML>\n<bodyguard id=g>\n<BODY-X>\n<Body\n  class=x>\nhi\n</BODYX>\n</body >\n</HTML>", 0,
+         "<HTML>\n<bodyguard id=g>\n<BODY-X>\n" + frameSet + "<Body\n  class=x>\nhi\n</BODYX>\n</body >\n</NOFRAMES>\n</HTML>"},
+        {"<framesetx rows=2>\n<body/>\n</body>", 0,
+         "<framesetx rows=2>\n" + frameSet + "<body/>\n</body>\n</NOFRAMES>"},
+        {"<bodyguard>x</bodyguard>", 11, "<bodyguard>" + frameSet + "\n</NOFRAMES>x</bodyguard>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TextEditor *ed = openDocument(c.text, c.caret, 0);
+        choose("mnuframez");
+        ASSERT_NE(dialog(), nullptr);
+        EXPECT_TRUE(messages->shown.empty()) << "no frame set to delete";
+        draw({172, 50}, {172, 50});
+        child("Command3d4")->click();
+        answerFrame("a.htm");
+        answerFrame("b.htm");
+        settle();
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(ed->text(), c.result);
+        activeDocument()->discard();
+        settle();
+    }
+}
+
 TEST_F(FramesTest, EscapeInTheFrameStageLeavesTheDocumentAlone)
 {
     TextEditor *ed = openDocument("<BODY>x</BODY>");
