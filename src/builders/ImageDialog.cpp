@@ -45,7 +45,7 @@ const QString kImageFilter = QStringLiteral(
 
 std::optional<QString> number(const QString &text, int low, int high)
 {
-    if (text.trimmed() == kDefault)
+    if (isDefaultEntry(text, kDefault))
         return std::nullopt;
     if (const auto n = typedNumber(text, low, high))
         return QString::number(*n);
@@ -62,7 +62,7 @@ std::optional<QString> extent(const QString &text)
 QString word(const QString &text)
 {
     const QString out = typedWord(text, u"");
-    return out == kDefault ? QString() : out;
+    return isDefaultEntry(out, kDefault) ? QString() : out;
 }
 
 QComboBox *comboBox(QWidget *parent, const char *name, QStringList items)

@@ -33,11 +33,16 @@ QString typedWord(const QString &text, QStringView alsoAllowed)
     return out;
 }
 
+bool isDefaultEntry(const QString &text, const QString &defaultWord)
+{
+    // People type the list's word in their own case.
+    return text.trimmed().compare(defaultWord, Qt::CaseInsensitive) == 0;
+}
+
 TypedWidth typedWidth(const QString &text, const QString &defaultWord, bool numberIsPercent, int maxPixels)
 {
     QString t = text.trimmed();
-    // People type the list's word in their own case.
-    if (t.isEmpty() || t.compare(defaultWord, Qt::CaseInsensitive) == 0)
+    if (t.isEmpty() || isDefaultEntry(t, defaultWord))
         return {};
     const bool percent = t.endsWith(u'%');
     if (percent)

@@ -18,6 +18,10 @@ std::optional<int> typedNumber(const QString &text, int low, int high);
 /// `alsoAllowed`, so that it cannot end the attribute or the tag.
 QString typedWord(const QString &text, QStringView alsoAllowed = u"-_");
 
+/// Whether a box holds its list's "no attribute" entry (`defaultWord`, such as "Default"), typed
+/// in any case and with blanks around it.
+bool isDefaultEntry(const QString &text, const QString &defaultWord);
+
 /// A width or height typed into a builder's box, as HTML takes it: a number of pixels or a
 /// percentage ("50%").
 struct TypedWidth

@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QWindow>
 
 namespace tavro::test {
@@ -42,6 +43,7 @@ TEST(ImageTagTest, AttributesAndCase)
     typed.vspace = "-3";
     typed.width = "50%";
     typed.height = "abc";
+    typed.align = " dEFAULT ";
     const struct
     {
         ImageChoice c;
@@ -304,6 +306,31 @@ TEST_F(ImageDialogTest, UnsavedDocumentGetsTheBareNameAndAWord)
     child<QLineEdit>("Text4")->setText("#m");
     child("Command2")->click();
     EXPECT_EQ(ed->text(), "<img src=\"c.png\" width=\"5\" height=\"5\" usemap=\"#m\">");
+}
+
+// People type the list's "Default" in their own case; it still leaves the attribute out.
+TEST_F(ImageDialogTest, DefaultTypedInAnyCaseWritesNoAttribute)
+{
+    for (const QString typed : {"default", "DEFAULT", " dEfault "}) {
+        SCOPED_TRACE(typed.toStdString());
+        TextEditor *ed = openDocument("", 0, 0);
+        choose("mnutimage");
+        ASSERT_NE(dialog(), nullptr);
+        child<QLineEdit>("Text1")->setText("a.gif");
+        for (const char *box : {"alignn", "Borderw", "hspace", "vspace", "iwidth", "iheight"}) {
+            auto *combo = child<QComboBox>(box);
+            ASSERT_NE(combo, nullptr);
+            combo->lineEdit()->clear();
+            QTest::keyClicks(combo->lineEdit(), typed);
+            EXPECT_EQ(combo->currentText(), typed) << box;
+        }
+        child("Command2")->click();
+        settle();
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(ed->text(), "<IMG SRC=\"a.gif\">");
+        activeDocument()->discard();
+        settle();
+    }
 }
 
 TEST_F(ImageDialogTest, PreferencesWindowStoresWhatGoesIntoTheDescription)
