@@ -21,7 +21,7 @@ namespace tavro {
 namespace {
 bool isDefault(const QString &value)
 {
-    return value.trimmed() == u"Default";
+    return isDefaultEntry(value, QStringLiteral("Default"));
 }
 
 } // namespace

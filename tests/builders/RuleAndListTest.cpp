@@ -75,6 +75,7 @@ TEST(RuleTagTest, AttributesInTheirOrder)
         {{"  ", "0", "12.4", false, false}, "HR SIZE=1 WIDTH=12"},
         {{"Default", "Default", "50%", false, false}, "HR WIDTH=50%"},
         {{"Default", "Default", " 50% ", true, false}, "HR WIDTH=50%"},
+        {{"default", " DEFAULT ", "default", true, false}, "HR"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RuleTag(c.choice), c.tag) << c.tag.toStdString();
