@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Settings.h"
-#include "app/Version.h"
+#include "workspace/Settings.h"
+#include "workspace/Version.h"
 #include "platform/CommonDialogs.h"
 #include "platform/HelpEngine.h"
 #include "platform/MessageBoxes.h"

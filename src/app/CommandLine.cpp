@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "app/Version.h"
+#include "workspace/Version.h"
 
 #include <QDir>
 #include <QFile>

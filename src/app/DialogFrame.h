@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SettingsKeys.h"
+#include "workspace/SettingsKeys.h"
 
 #include <QDialog>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "app/Application.h"
 #include "app/DisclaimerWindow.h"
 #include "app/MainWindow.h"
-#include "app/SettingsKeys.h"
+#include "workspace/SettingsKeys.h"
 #include "app/SplashWindow.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"

@@ -3,7 +3,7 @@
 #include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/SettingsKeys.h"
+#include "workspace/SettingsKeys.h"
 #include "builders/TypedNumber.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"

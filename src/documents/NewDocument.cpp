@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/SettingsKeys.h"
+#include "workspace/SettingsKeys.h"
 #include "documents/NewDocumentDialog.h"
 #include "documents/TemplateDialog.h"
 #include "documents/DocumentFiles.h"

@@ -3,7 +3,7 @@
 #include "help/HelpKeywords.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/SettingsKeys.h"
+#include "workspace/SettingsKeys.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NumberText.h"
 #include "platform/ProfileFile.h"

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/SettingsKeys.h"
+#include "workspace/SettingsKeys.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
 #include "tags/Insertion.h"

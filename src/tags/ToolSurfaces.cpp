@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "app/DialogFrame.h"
 #include "app/MainWindow.h"
-#include "app/SettingsKeys.h"
+#include "workspace/SettingsKeys.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "platform/NumberText.h"
