@@ -286,6 +286,17 @@ DocumentWindow *MainWindow::ActiveDocument() const
     return open.isEmpty() ? nullptr : open.constLast();
 }
 
+TextEditor *MainWindow::activeEditor() const
+{
+    DocumentWindow *doc = ActiveDocument();
+    return doc ? doc->editor() : nullptr;
+}
+
+bool MainWindow::isProgramWindow(const QWidget *window) const
+{
+    return window && (window == this || window == static_cast<const QWidget *>(toolBoxWindow()));
+}
+
 QList<DocumentWindow *> MainWindow::openDocuments() const
 {
     QList<DocumentWindow *> open;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workspace/Workspace.h"
+
 #include <QHash>
 #include <QKeySequence>
 #include <QIcon>
@@ -21,7 +23,8 @@ class DocumentWindow;
 class ToolBoxWindow;
 
 /// The frame window `MDIForm1`: menus, the document area, the status bar and the window-font holder.
-class MainWindow : public QMainWindow
+/// It is the workspace features talk to.
+class MainWindow : public QMainWindow, public Workspace
 {
     Q_OBJECT
 
@@ -29,7 +32,9 @@ public:
     explicit MainWindow(Application &app);
     ~MainWindow() override;
 
-    Application &app() { return m_app; }
+    Application &app() override { return m_app; }
+    QWidget *dialogParent() override { return this; }
+    bool isProgramWindow(const QWidget *window) const override;
 
     /// The menu item or menu with this object name (menus answer with their menu action).
     QAction *action(const QString &name) const;
@@ -37,9 +42,10 @@ public:
 
     QMdiArea *mdiArea() const { return m_mdi; }
     /// The document the commands act on, or none.
-    DocumentWindow *ActiveDocument() const;
+    DocumentWindow *ActiveDocument() const override;
+    TextEditor *activeEditor() const override;
     /// Every open document window, oldest first.
-    QList<DocumentWindow *> openDocuments() const;
+    QList<DocumentWindow *> openDocuments() const override;
 
     /// The hidden control whose font is the window font.
     QPlainTextEdit *fontHolder() const { return m_temptext; }
@@ -51,7 +57,7 @@ public:
     QLabel *byteLabel() const { return m_label4; }
     QLabel *dateLabel() const { return m_date; }
     QLabel *clockLabel() const { return m_clock; }
-    void setInfo(const QString &text);
+    void setInfo(const QString &text) override;
     /// Puts the current time and date into the clock and date labels.
     void updateClock();
     /// Shows or hides the date and the clock to fit the window's width.
@@ -87,7 +93,7 @@ public:
 
     /// Activates the main window (unless `activate` is false) and puts the keyboard focus in the
     /// active document's text.
-    void focusActiveDocument(bool activate = true);
+    void focusActiveDocument(bool activate = true) override;
 
     /// Every key sequence the menus claim; document windows give these up.
     QList<QKeySequence> menuShortcuts() const;
@@ -113,14 +119,14 @@ public:
     void updateMenus();
 
     /// While a dialog is up the tool box is covered and takes no input.
-    void DisableToolBox();
-    void EnableToolBox();
+    void DisableToolBox() override;
+    void EnableToolBox() override;
 
     /// Runs the command registered under this name (a menu item's, or a dialog's of its own).
-    void runCommand(const QString &name);
+    void runCommand(const QString &name) override;
 
     /// Handlers for menu items, by object name; items without one do nothing yet.
-    void setMenuHandler(const QString &name, std::function<void()> handler);
+    void setMenuHandler(const QString &name, std::function<void()> handler) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace tavro {
+
+class Application;
+class DocumentWindow;
+class TextEditor;
+
+/// What a feature may ask of the program: the documents, commands by name, the tool box cover,
+/// the info panel, the keyboard focus, a parent for dialogs and the shared state. Features see
+/// this, never the main window class, so the window can change without touching them and a test
+/// can stand in for it.
+///
+/// Documents are handed out as `DocumentWindow`, only declared here: every feature edits the same
+/// kind of document window, and an interface in front of it would repeat its whole surface.
+class Workspace
+{
+public:
+    virtual ~Workspace() = default;
+
+    /// The program-wide state: TagCase, the last search, settings, message boxes, common
+    /// dialogs and help.
+    virtual Application &app() = 0;
+
+    /// The window dialogs belong to, are placed over and disable while they are up.
+    virtual QWidget *dialogParent() = 0;
+    /// True for the program's own main window and its floating tool box: turning to one of
+    /// them closes a dialog that closes when left.
+    virtual bool isProgramWindow(const QWidget *window) const = 0;
+
+    /// The document the commands act on, or none.
+    virtual DocumentWindow *ActiveDocument() const = 0;
+    /// The active document's editor, or none.
+    virtual TextEditor *activeEditor() const = 0;
+    /// Every open document window, oldest first.
+    virtual QList<DocumentWindow *> openDocuments() const = 0;
+    /// Activates the program's window (unless `activate` is false) and puts the keyboard focus
+    /// in the active document's text.
+    virtual void focusActiveDocument(bool activate = true) = 0;
+
+    /// While a dialog is up the tool box is covered and takes no input.
+    virtual void DisableToolBox() = 0;
+    virtual void EnableToolBox() = 0;
+
+    /// Puts a message in the info panel of the status bar.
+    virtual void setInfo(const QString &text) = 0;
+
+    /// Runs the command registered under this name (a menu item's, or a feature's own).
+    virtual void runCommand(const QString &name) = 0;
+    /// Registers the command a name runs; a menu item of that object name runs it too.
+    virtual void setMenuHandler(const QString &name, std::function<void()> handler) = 0;
+};
+
+} // namespace tavro
