@@ -260,7 +260,7 @@ QString BodyTag(const BodyColours &b, int tagCase)
     return t + u'>';
 }
 
-DocumentColoursDialog::DocumentColoursDialog(Application &app, MainWindow &main)
+DocumentColoursDialog::DocumentColoursDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("  Choose Document Colors"), {})
 {
     auto *outer = new QHBoxLayout(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 #include <QColor>
 #include <QList>
@@ -69,7 +69,7 @@ class DocumentColoursDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "colorbox";
 
-    DocumentColoursDialog(Application &app, MainWindow &main);
+    DocumentColoursDialog(Application &app, Workspace &main);
 
     BodyColours colours() const { return m_colours; }
     int currentTarget() const { return m_current; }

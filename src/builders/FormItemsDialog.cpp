@@ -117,7 +117,7 @@ QString FormText(const QString &action, const QString &method, const QString &en
     return t + u'>' + selection + (lower ? QStringLiteral("</form>") : QStringLiteral("</FORM>"));
 }
 
-FormItemsDialog::FormItemsDialog(Application &app, MainWindow &main)
+FormItemsDialog::FormItemsDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("FORM "), {})
 {
     auto *layout = new QVBoxLayout(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 #include <optional>
 
@@ -46,7 +46,7 @@ class FormItemsDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "Formz";
 
-    FormItemsDialog(Application &app, MainWindow &main);
+    FormItemsDialog(Application &app, Workspace &main);
 
     FormItemChoice itemChoice() const;
 

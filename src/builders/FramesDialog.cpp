@@ -138,7 +138,7 @@ void FrameCanvas::paintEvent(QPaintEvent *)
 
 // ---- the dialog ----
 
-FramesDialog::FramesDialog(Application &app, MainWindow &main)
+FramesDialog::FramesDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Frames Setup"), {})
 {
     auto *outer = new QHBoxLayout(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 #include "builders/FrameLayout.h"
 
 #include <QList>
@@ -67,7 +67,7 @@ class FramesDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "framez";
 
-    FramesDialog(Application &app, MainWindow &main);
+    FramesDialog(Application &app, Workspace &main);
 
     const FrameLayout &layout() const { return m_layout; }
     FrameLayout::Reference reference() const;

@@ -199,7 +199,7 @@ bool CopyImageFile(const QString &source, const QString &target, QString *error)
     return true;
 }
 
-ImageDialog::ImageDialog(Application &app, MainWindow &main)
+ImageDialog::ImageDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Configure Image"), {})
 {
     auto *layout = new QVBoxLayout(this);
@@ -310,7 +310,7 @@ ImageDialog::ImageDialog(Application &app, MainWindow &main)
     connect(browse, &QPushButton::clicked, this, [this] { this->browse(false); });
     connect(lowBrowse, &QPushButton::clicked, this, [this] { this->browse(true); });
     connect(prefs, &QPushButton::clicked, this,
-            [this] { DialogFrame::open<ImagePrefsDialog>(this->app(), this->mainWindow(), this); });
+            [this] { DialogFrame::open<ImagePrefsDialog>(this->app(), this->workspace(), this); });
     connect(ok, &QPushButton::clicked, this, &ImageDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &ImageDialog::reject);
 }
@@ -438,7 +438,7 @@ void ImageDialog::accept()
     DialogFrame::accept();
 }
 
-ImagePrefsDialog::ImagePrefsDialog(Application &app, MainWindow &main, QWidget *owner)
+ImagePrefsDialog::ImagePrefsDialog(Application &app, Workspace &main, QWidget *owner)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Alt Prefs."),
                   {.closesWhenLeft = true, .coversToolBox = false})
 {

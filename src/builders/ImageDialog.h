@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 #include <QSize>
 #include <optional>
@@ -56,7 +56,7 @@ class ImageDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "lodeimage";
 
-    ImageDialog(Application &app, MainWindow &main);
+    ImageDialog(Application &app, Workspace &main);
 
     ImageChoice choice() const;
     void accept() override;
@@ -89,7 +89,7 @@ class ImagePrefsDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "imagepref";
 
-    ImagePrefsDialog(Application &app, MainWindow &main, QWidget *owner = nullptr);
+    ImagePrefsDialog(Application &app, Workspace &main, QWidget *owner = nullptr);
 
 protected:
     void closing(int result) override;

@@ -81,7 +81,7 @@ QStringList LinkListAfter(const QStringList &saved, const QString &entry)
     return out;
 }
 
-LinkBuilderDialog::LinkBuilderDialog(Application &app, MainWindow &main)
+LinkBuilderDialog::LinkBuilderDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Link"), {})
 {
     auto *layout = new QVBoxLayout(this);

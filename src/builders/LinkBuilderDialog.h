@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QComboBox;
 class QLabel;
@@ -32,7 +32,7 @@ class LinkBuilderDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "linkage";
 
-    LinkBuilderDialog(Application &app, MainWindow &main);
+    LinkBuilderDialog(Application &app, Workspace &main);
 
     QString sample() const;
     void accept() override;

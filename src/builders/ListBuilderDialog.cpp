@@ -58,7 +58,7 @@ QString ListText(const ListChoice &c, int tagCase)
     return open + nl + li + x + (lower ? QStringLiteral("</ol>") : QStringLiteral("</OL>"));
 }
 
-ListBuilderDialog::ListBuilderDialog(Application &app, MainWindow &main)
+ListBuilderDialog::ListBuilderDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Create List"),
                   {.sizable = true, .closesWhenLeft = true, .staysForOtherPrograms = true})
 {

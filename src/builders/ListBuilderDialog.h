@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -33,7 +33,7 @@ class ListBuilderDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "listboxx";
 
-    ListBuilderDialog(Application &app, MainWindow &main);
+    ListBuilderDialog(Application &app, Workspace &main);
 
     ListChoice choice() const;
     void accept() override;

@@ -45,7 +45,7 @@ QString RuleTag(const RuleChoice &c)
     return QStringLiteral("HR") + a;
 }
 
-RuleDialog::RuleDialog(Application &app, MainWindow &main)
+RuleDialog::RuleDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Horizontal Rule"), {})
 {
     auto *layout = new QVBoxLayout(this);

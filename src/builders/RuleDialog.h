@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QComboBox;
 class QRadioButton;
@@ -31,7 +31,7 @@ class RuleDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "linebox";
 
-    RuleDialog(Application &app, MainWindow &main);
+    RuleDialog(Application &app, Workspace &main);
 
     RuleChoice choice() const;
     void accept() override;

@@ -137,7 +137,7 @@ QString CellText(const CellChoice &c, int tagCase)
     return t + u'>' + c.contents + QStringLiteral("</TD>") + (c.insertRow ? QStringLiteral("</TR>") : QString());
 }
 
-TableBuilderDialog::TableBuilderDialog(Application &app, MainWindow &main)
+TableBuilderDialog::TableBuilderDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Table"), {})
 {
     auto *layout = new QVBoxLayout(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QCheckBox;
 class QComboBox;
@@ -57,7 +57,7 @@ class TableBuilderDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "tablex";
 
-    TableBuilderDialog(Application &app, MainWindow &main);
+    TableBuilderDialog(Application &app, Workspace &main);
 
     TableChoice tableChoice() const;
     CellChoice cellChoice() const;

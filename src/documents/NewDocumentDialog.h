@@ -2,7 +2,7 @@
 
 #include "documents/NewDocument.h"
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QLineEdit;
 class QPlainTextEdit;

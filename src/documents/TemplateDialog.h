@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QLabel;
 class QLineEdit;

@@ -18,7 +18,7 @@ constexpr int kMargin = 10;
 const QSize kPictureSize(300, 170);
 } // namespace
 
-AboutBox::AboutBox(Application &app, MainWindow &main)
+AboutBox::AboutBox(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QString(),
                   {.modality = Modality::Modeless, .closesWhenLeft = true})
 {

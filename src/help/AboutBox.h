@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 namespace tavro {
 
@@ -13,7 +13,7 @@ class AboutBox : public DialogFrame
 public:
     static constexpr const char *kObjectName = "about";
 
-    AboutBox(Application &app, MainWindow &main);
+    AboutBox(Application &app, Workspace &main);
 
 protected:
     void opened() override;

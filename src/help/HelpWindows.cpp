@@ -1,7 +1,7 @@
 #include "HelpWindows.h"
 
 #include "app/Application.h"
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 #include "app/MainWindow.h"
 #include "help/AboutBox.h"
 #include "help/HintsDialog.h"

@@ -166,6 +166,7 @@ const std::vector<HintTopic> &HintTopics()
 
 HintsDialog::HintsDialog(Application &app, MainWindow &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Helpful Hints"), {})
+    , m_main(main)
 {
     m_topics = new QListWidget(this);
     m_topics->setObjectName(QStringLiteral("List1"));
@@ -343,7 +344,7 @@ QWidget *HintsDialog::makePicture(HintTopic::Picture picture)
         // The launch button as it looks now, with the chosen browser's icon.
         auto *button = new QToolButton;
         button->setObjectName(QStringLiteral("launchPicture"));
-        button->setIcon(mainWindow().launchIcon());
+        button->setIcon(m_main.launchIcon());
         button->setIconSize(QSize(32, 32));
         button->setFocusPolicy(Qt::NoFocus);
         button->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -395,7 +396,7 @@ void HintsDialog::showEvent(QShowEvent *event)
     // panels' styles settle the final size only as the window is shown.
     if (!m_placed) {
         m_placed = true;
-        const QRect main = mainWindow().geometry();
+        const QRect main = m_main.geometry();
         move(main.left() + main.width() / 2 - width() / 2,
              main.top() + main.height() / 2 - height() / 2 + Twips::toPixels(200));
     }

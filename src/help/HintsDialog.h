@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 #include <QStringList>
 #include <vector>
@@ -10,6 +10,8 @@ class QListWidget;
 class QStackedWidget;
 
 namespace tavro {
+
+class MainWindow;
 
 /// One helpful hint: its line in the topic list and the panel it shows.
 struct HintTopic
@@ -52,6 +54,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The main window itself, for its launch icon and its place, until the workspace offers it.
+    MainWindow &m_main;
     QWidget *makePanel(int index, const HintTopic &topic);
     QWidget *makePicture(HintTopic::Picture picture);
     void previous();

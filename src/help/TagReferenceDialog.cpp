@@ -203,7 +203,7 @@ QString TagReferenceKey(const QString &line)
     return line.mid(start);
 }
 
-TagReferenceDialog::TagReferenceDialog(Application &app, MainWindow &main)
+TagReferenceDialog::TagReferenceDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Tags  - Quick Reference"),
                   {.placement = Placement::Stored,
                    .modality = Modality::Modeless,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 #include <QStringList>
 
@@ -31,7 +31,7 @@ public:
     static constexpr const char *kObjectName = "form2";
     static constexpr int kListCount = 8;
 
-    TagReferenceDialog(Application &app, MainWindow &main);
+    TagReferenceDialog(Application &app, Workspace &main);
 
 protected:
     void opened() override;

@@ -192,6 +192,7 @@ DialogFrame::Frame browserFrame()
 
 FileBrowserDialog::FileBrowserDialog(Application &app, MainWindow &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), kCaption, browserFrame())
+    , m_main(main)
 {
     m_places = new QComboBox(this);
     m_places->setObjectName(QStringLiteral("Drive1"));
@@ -463,8 +464,8 @@ void FileBrowserDialog::openSelected()
         return;
     m_preview->clear();
     setWindowTitle(QStringLiteral("Open file"));
-    AddRecentFile(mainWindow(), path);
-    OpenDocumentFile(app(), mainWindow(), path);
+    AddRecentFile(m_main, path);
+    OpenDocumentFile(app(), m_main, path);
     accept();
 }
 

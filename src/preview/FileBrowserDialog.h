@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 #include <QStringList>
 #include <optional>
@@ -16,6 +16,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace tavro {
+
+class MainWindow;
 
 namespace FileBrowser {
 
@@ -74,6 +76,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The main window itself, for to open a file as a document, until the workspace offers it.
+    MainWindow &m_main;
     void placeChosen(int index);
     void showPlace(const QString &place);
     void openFolder(const QString &path);

@@ -62,6 +62,7 @@ PreferencesDialog::PreferencesDialog(Application &app, MainWindow &main, Modalit
                       f.modality = modality;
                       return f;
                   }())
+    , m_main(main)
 {
     auto *layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
@@ -357,7 +358,7 @@ void PreferencesDialog::browserEdited(int row)
 {
     m_options[static_cast<std::size_t>(row)]->setChecked(true);
     for (int j = 0; j < 4; ++j)
-        if (QAction *item = mainWindow().action(QStringLiteral("ppref(%1)").arg(j)))
+        if (QAction *item = m_main.action(QStringLiteral("ppref(%1)").arg(j)))
             item->setVisible(!m_browsers[static_cast<std::size_t>(j)]->text().isEmpty());
     showIcon(row);
 }
@@ -393,7 +394,7 @@ void PreferencesDialog::accept()
     const int option = selectedOption();
     s.WriteSetting(K::PreviewOption, NumberText::withSignPlace(option));
     const QString path = option <= 3 ? m_browsers[static_cast<std::size_t>(option)]->text() : QString();
-    Preview::UpdateLaunchButtons(mainWindow(), Preview::DrawBrowserIcon(path));
+    Preview::UpdateLaunchButtons(m_main, Preview::DrawBrowserIcon(path));
     s.WriteSetting(K::Preview, m_saveFile->isChecked() ? QStringLiteral("File") : QStringLiteral("Temp"));
     s.WriteSetting(K::TemplateFile, m_template->text());
     s.WriteSetting(K::UseTemplate, m_useTemplate->isChecked() ? QStringLiteral("Yes") : QStringLiteral("0"));

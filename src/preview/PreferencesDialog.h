@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 #include <array>
 
@@ -12,6 +12,8 @@ class QRadioButton;
 class QTabWidget;
 
 namespace tavro {
+
+class MainWindow;
 
 /// The Preferences dialog `Prefbox`: preview browsers and mode, the style of inserted tags, and
 /// general options. Everything is written to the settings file on OK, nothing on Cancel.
@@ -35,6 +37,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // The main window itself, for its browser menu items and launch buttons, until the workspace offers it.
+    MainWindow &m_main;
     void load();
     void hideFirstUsePanel(bool thenChooseBrowser);
     void chooseBrowser(int row);

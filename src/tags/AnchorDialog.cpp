@@ -19,7 +19,7 @@ QString AnchorText(const QString &name, const QString &selection, int tagCase)
     return QStringLiteral("<A NAME=\"") + name + QStringLiteral("\">") + selection + QStringLiteral("</A>");
 }
 
-AnchorDialog::AnchorDialog(Application &app, MainWindow &main)
+AnchorDialog::AnchorDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Insert Anchor"), {.closesWhenLeft = true})
 {
     auto *grid = new QGridLayout(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QLineEdit;
 
@@ -18,7 +18,7 @@ class AnchorDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "anchor";
 
-    AnchorDialog(Application &app, MainWindow &main);
+    AnchorDialog(Application &app, Workspace &main);
     void accept() override;
 
 protected:

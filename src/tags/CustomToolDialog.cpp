@@ -99,7 +99,7 @@ void QuickInsertCustom(Application &app, MainWindow &main)
     wrapSelection(app, itemFrom(open, s.ReadCustomItem(kSection, index.trimmed() + QStringLiteral(" close "))));
 }
 
-CustomToolDialog::CustomToolDialog(Application &app, MainWindow &main)
+CustomToolDialog::CustomToolDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Custom Tool"),
                   {.placement = Placement::Stored,
                    .topKey = SettingsKeys::CustomToolTop,

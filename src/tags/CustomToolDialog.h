@@ -1,12 +1,14 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
 namespace tavro {
+
+class MainWindow;
 class Settings;
 }
 
@@ -45,7 +47,7 @@ class CustomToolDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "custom";
 
-    CustomToolDialog(Application &app, MainWindow &main);
+    CustomToolDialog(Application &app, Workspace &main);
 
     CustomList list() const;
 

@@ -23,7 +23,7 @@ QString HeaderText(int level, const QString &align, const QString &text, int tag
     return h + u'>' + text + (lower ? QStringLiteral("</h") : QStringLiteral("</H")) + QString::number(level) + u'>';
 }
 
-HeaderDialog::HeaderDialog(Application &app, MainWindow &main)
+HeaderDialog::HeaderDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Create Header"), {})
 {
     auto *layout = new QVBoxLayout(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QComboBox;
 class QLineEdit;
@@ -18,7 +18,7 @@ class HeaderDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "Headerz";
 
-    HeaderDialog(Application &app, MainWindow &main);
+    HeaderDialog(Application &app, Workspace &main);
 
 protected:
     bool prepare() override;

@@ -62,7 +62,7 @@ void QuickConvert(Application &app, MainWindow &main)
     DialogFrame::open<QuickConvertDialog>(app, main);
 }
 
-QuickConvertDialog::QuickConvertDialog(Application &app, MainWindow &main)
+QuickConvertDialog::QuickConvertDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("convert"),
                   {.placement = Placement::Stored,
                    .topKey = SettingsKeys::QuickConvertTop,

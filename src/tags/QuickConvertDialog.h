@@ -1,10 +1,12 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QLineEdit;
 
 namespace tavro {
+
+class MainWindow;
 
 /// The character reference for one character (a Unicode code point): the named ones for blank,
 /// "<", ">", "\"", "&", c, t and r, otherwise "&#" + the code point + ";".
@@ -22,7 +24,7 @@ class QuickConvertDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "quikconv";
 
-    QuickConvertDialog(Application &app, MainWindow &main);
+    QuickConvertDialog(Application &app, Workspace &main);
 
 protected:
     bool prepare() override;

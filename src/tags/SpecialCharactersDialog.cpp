@@ -97,7 +97,7 @@ namespace {
 const int kLineColumn = 0; // the column whose item data holds the whole line
 }
 
-SpecialCharactersDialog::SpecialCharactersDialog(Application &app, MainWindow &main, bool blocksMain)
+SpecialCharactersDialog::SpecialCharactersDialog(Application &app, Workspace &main, bool blocksMain)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Special Characters -quick reference"),
                   {.placement = Placement::Stored,
                    .modality = blocksMain ? Modality::BlocksMain : Modality::Modeless,

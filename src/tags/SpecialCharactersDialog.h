@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -25,7 +25,7 @@ public:
     static constexpr const char *kObjectName = "schar";
 
     /// `blocksMain`: opened from the toolbar the window is modal; from the menu it is not.
-    SpecialCharactersDialog(Application &app, MainWindow &main, bool blocksMain);
+    SpecialCharactersDialog(Application &app, Workspace &main, bool blocksMain);
 
 protected:
     void opened() override;

@@ -50,7 +50,7 @@ QString TextAttributesText(const QString &text, const TextAttributes &a, int tag
     return (lower ? QStringLiteral("<font") : QStringLiteral("<FONT")) + t;
 }
 
-TextAttributesDialog::TextAttributesDialog(Application &app, MainWindow &main)
+TextAttributesDialog::TextAttributesDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Text Attributes"), {})
 {
     auto *outer = new QVBoxLayout(this);

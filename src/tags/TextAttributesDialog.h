@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 class QCheckBox;
 class QComboBox;
@@ -32,7 +32,7 @@ class TextAttributesDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "colortxt";
 
-    TextAttributesDialog(Application &app, MainWindow &main);
+    TextAttributesDialog(Application &app, Workspace &main);
 
     TextAttributes attributes() const;
     void accept() override;

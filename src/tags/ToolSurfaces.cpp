@@ -3,7 +3,7 @@
 #include "platform/ProgramIcons.h"
 
 #include "app/Application.h"
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 #include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentFiles.h"

@@ -77,7 +77,7 @@ void ShowDialog(Application &app, MainWindow &main)
 } // namespace SearchReplace
 
 
-SearchReplaceDialog::SearchReplaceDialog(Application &app, MainWindow &main)
+SearchReplaceDialog::SearchReplaceDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Search / Replace"),
                   {.placement = Placement::Stored,
                    .modality = Modality::Modeless,

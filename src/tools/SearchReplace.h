@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 
 #include <QString>
 #include <vector>
@@ -15,6 +15,7 @@ namespace tavro {
 
 class Application;
 class MainWindow;
+class Workspace;
 class TextEditor;
 
 namespace SearchReplace {
@@ -44,7 +45,7 @@ class SearchReplaceDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "changeform";
 
-    SearchReplaceDialog(Application &app, MainWindow &main);
+    SearchReplaceDialog(Application &app, Workspace &main);
 
     void find();
     void change();
@@ -60,7 +61,7 @@ private:
     bool startAtTop();
 
     Application &m_app;
-    MainWindow &m_main;
+    Workspace &m_main;
     QLineEdit *m_search = nullptr;
     QLineEdit *m_replace = nullptr;
     QCheckBox *m_caseSensitive = nullptr;

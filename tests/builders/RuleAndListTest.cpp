@@ -1,6 +1,6 @@
 #include "support/AppFixture.h"
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 #include "builders/ListBuilderDialog.h"
 #include "builders/RuleDialog.h"
 #include "builders/TypedNumber.h"

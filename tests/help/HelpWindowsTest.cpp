@@ -1,6 +1,6 @@
 #include "support/AppFixture.h"
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 #include "help/HintsDialog.h"
 #include "help/TagReferenceDialog.h"
 #include "platform/TextEditor.h"

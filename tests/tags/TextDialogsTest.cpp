@@ -1,6 +1,6 @@
 #include "support/AppFixture.h"
 
-#include "app/DialogFrame.h"
+#include "workspace/DialogFrame.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
 #include "tags/AnchorDialog.h"

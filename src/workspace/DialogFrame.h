@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workspace/SettingsKeys.h"
+#include "workspace/Workspace.h"
 
 #include <QDialog>
 #include <optional>
@@ -11,11 +12,11 @@ class QLayout;
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// The life every dialog of the program shares, written once. A dialog derives from this, adds
 /// its controls, and is opened with `DialogFrame::open<Dialog>(...)`:
-/// - the main window owns it; it opens centred over the main window, centred on the screen, or
+/// - the workspace's window owns it; it opens centred over that window, centred on the screen, or
 ///   at a position stored in the settings file (written back when it closes);
 /// - while it is up the tool box is covered and, unless it is modeless, the main window takes no
 ///   input;
@@ -51,15 +52,17 @@ public:
         std::optional<SettingsKeys::Key> leftKey = std::nullopt;
     };
 
-    DialogFrame(Application &app, MainWindow &main, const QString &objectName, const QString &caption, Frame frame);
+    DialogFrame(Application &app, Workspace &workspace, const QString &objectName, const QString &caption,
+                Frame frame);
     ~DialogFrame() override;
 
     /// Opens a dialog of type D (whose object name is D::kObjectName), or brings forward the one
     /// that is already up. Returns the dialog shown, or nullptr when it closed again at once.
-    template <class D, class... Args>
-    static D *open(Application &app, MainWindow &main, Args &&...args)
+    /// W is the workspace, or the main window for a dialog that still asks more of it.
+    template <class D, class W, class... Args>
+    static D *open(Application &app, W &main, Args &&...args)
     {
-        if (DialogFrame *up = findOpen(main, QString::fromLatin1(D::kObjectName))) {
+        if (DialogFrame *up = findOpen(static_cast<Workspace &>(main), QString::fromLatin1(D::kObjectName))) {
             up->bringForward();
             return qobject_cast<D *>(up);
         }
@@ -68,9 +71,9 @@ public:
     }
 
     /// The dialog with this object name that is up, or nullptr.
-    static DialogFrame *findOpen(const MainWindow &main, const QString &objectName);
+    static DialogFrame *findOpen(Workspace &workspace, const QString &objectName);
     /// True while any dialog of the program is up.
-    static bool anyOpen(const MainWindow &main);
+    static bool anyOpen(Workspace &workspace);
 
     bool isFinished() const { return m_finished; }
     void bringForward();
@@ -79,7 +82,7 @@ public:
 
 protected:
     Application &app() { return m_app; }
-    MainWindow &mainWindow() { return m_main; }
+    Workspace &workspace() { return m_workspace; }
 
     /// Runs before the dialog is shown; false closes it again at once, with nothing given back
     /// and nothing written.
@@ -106,7 +109,7 @@ private:
     void giveBack();
 
     Application &m_app;
-    MainWindow &m_main;
+    Workspace &m_workspace;
     Frame m_frame;
     QString m_helpKeyword;
     bool m_opened = false;

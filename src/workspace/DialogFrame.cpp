@@ -1,8 +1,6 @@
 #include "DialogFrame.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
-#include "tags/ToolSurfaces.h"
 #include "platform/HelpEngine.h"
 #include "platform/NumberText.h"
 #include "platform/Twips.h"
@@ -31,9 +29,9 @@ Qt::WindowFlags frameFlags(bool sizable)
 }
 } // namespace
 
-DialogFrame::DialogFrame(Application &app, MainWindow &main, const QString &objectName, const QString &caption,
+DialogFrame::DialogFrame(Application &app, Workspace &workspace, const QString &objectName, const QString &caption,
                          Frame frame)
-    : QDialog(&main, frameFlags(frame.sizable)), m_app(app), m_main(main), m_frame(frame)
+    : QDialog(workspace.dialogParent(), frameFlags(frame.sizable)), m_app(app), m_workspace(workspace), m_frame(frame)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -43,17 +41,17 @@ DialogFrame::DialogFrame(Application &app, MainWindow &main, const QString &obje
 
 DialogFrame::~DialogFrame() = default;
 
-DialogFrame *DialogFrame::findOpen(const MainWindow &main, const QString &objectName)
+DialogFrame *DialogFrame::findOpen(Workspace &workspace, const QString &objectName)
 {
-    for (DialogFrame *d : main.findChildren<DialogFrame *>(objectName, Qt::FindDirectChildrenOnly))
+    for (DialogFrame *d : workspace.dialogParent()->findChildren<DialogFrame *>(objectName, Qt::FindDirectChildrenOnly))
         if (d->m_opened && !d->m_finished)
             return d;
     return nullptr;
 }
 
-bool DialogFrame::anyOpen(const MainWindow &main)
+bool DialogFrame::anyOpen(Workspace &workspace)
 {
-    for (DialogFrame *d : main.findChildren<DialogFrame *>(QString(), Qt::FindDirectChildrenOnly))
+    for (DialogFrame *d : workspace.dialogParent()->findChildren<DialogFrame *>(QString(), Qt::FindDirectChildrenOnly))
         if (d->m_opened && !d->m_finished)
             return true;
     return false;
@@ -75,7 +73,7 @@ bool DialogFrame::openFrame()
         resize(size().expandedTo(minimumSizeHint()));
     place();
     if (m_frame.coversToolBox)
-        m_main.DisableToolBox();
+        m_workspace.DisableToolBox();
     if (m_frame.modality == Modality::BlocksMain)
         setWindowModality(Qt::WindowModal);
     m_opened = true;
@@ -90,12 +88,13 @@ void DialogFrame::place()
 {
     switch (m_frame.placement) {
     case Placement::CentredOnMain: {
-        const QRect main = m_main.geometry();
+        const QRect main = m_workspace.dialogParent()->geometry();
         move(main.left() + main.width() / 2 - width() / 2, main.top() + main.height() / 2 - height() / 2);
         break;
     }
     case Placement::CentredOnScreen: {
-        const QScreen *screen = m_main.screen() ? m_main.screen() : QGuiApplication::primaryScreen();
+        const QWidget *owner = m_workspace.dialogParent();
+        const QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
         move(area.left() + area.width() / 2 - width() / 2, area.top() + area.height() / 2 - height() / 2);
         break;
@@ -175,8 +174,7 @@ void DialogFrame::closeIfLeft()
     if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
         return;
     QWidget *now = QApplication::activeWindow();
-    const bool programWindow = now == &m_main || now == static_cast<QWidget *>(m_main.toolBoxWindow())
-                               || qobject_cast<DialogFrame *>(now);
+    const bool programWindow = m_workspace.isProgramWindow(now) || qobject_cast<DialogFrame *>(now);
     if (now && !programWindow)
         return; // a help window, say
     if (!now && m_frame.staysForOtherPrograms)
@@ -207,19 +205,20 @@ void DialogFrame::done(int result)
 void DialogFrame::giveBack()
 {
     // Another dialog still up (one opened from this one) keeps the program as it is.
-    for (DialogFrame *d : m_main.findChildren<DialogFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (DialogFrame *d : m_workspace.dialogParent()->findChildren<DialogFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (d != this && d->m_opened && !d->m_finished) {
             d->bringForward();
             return;
         }
     }
     if (m_frame.coversToolBox)
-        m_main.EnableToolBox();
-    m_main.setEnabled(true);
-    m_main.show();
+        m_workspace.EnableToolBox();
+    QWidget *owner = m_workspace.dialogParent();
+    owner->setEnabled(true);
+    owner->show();
     // The user went to another program: the editor gets the focus back without the program
     // taking the screen from that one.
-    m_main.focusActiveDocument(!m_left);
+    m_workspace.focusActiveDocument(!m_left);
 }
 
 } // namespace tavro
