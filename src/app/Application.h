@@ -84,7 +84,6 @@ public:
     std::function<void()> showHints;          // the Helpful Hints dialog
     std::function<void()> showFileBrowser;    // the file browser
     std::function<void()> refreshBrowserMenu; // the browser choices of Edit, Preferences
-    std::function<void()> showDocumentColors; // the document colours dialog, after a new skeleton
 
     /// Ends the program (the event loop); tests replace it to observe the end.
     std::function<void()> endProgram;

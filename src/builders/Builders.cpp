@@ -1,6 +1,5 @@
 #include "Builders.h"
 
-#include "app/MainWindow.h"
 #include "app/Application.h"
 #include "builders/DocumentColoursDialog.h"
 #include "builders/FormItemsDialog.h"
@@ -15,13 +14,12 @@
 
 namespace tavro::Builders {
 
-void registerMenuCommands(Application &app, MainWindow &main)
+void registerMenuCommands(Application &app, Workspace &main)
 {
     main.setMenuHandler(QStringLiteral("mnutline"), [&app, &main] { DialogFrame::open<RuleDialog>(app, main); });
+    // The New HTML Document dialog runs this too, for the skeleton it has just written.
     main.setMenuHandler(QStringLiteral("mnudocclx"),
                         [&app, &main] { DialogFrame::open<DocumentColoursDialog>(app, main); });
-    // The New HTML Document dialog offers the colours of the skeleton it has just written.
-    app.showDocumentColors = [&app, &main] { DialogFrame::open<DocumentColoursDialog>(app, main); };
     main.setMenuHandler(QStringLiteral("Formz"), [&app, &main] { DialogFrame::open<FormItemsDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnuframez"), [&app, &main] { DialogFrame::open<FramesDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnutimage"), [&app, &main] { DialogFrame::open<ImageDialog>(app, main); });

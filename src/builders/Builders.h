@@ -5,13 +5,13 @@
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// The element builders: table, list, link, form items, frames, image, rule, document colours.
 namespace Builders {
 
 /// Registers the menu items and button commands that open them.
-void registerMenuCommands(Application &app, MainWindow &main);
+void registerMenuCommands(Application &app, Workspace &main);
 
 /// White space between the parts of a tag, the paragraph mark a text document may hand out included.
 bool isMarkupBlank(QChar c);

@@ -1,7 +1,6 @@
 #include "DocumentColoursDialog.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "builders/Builders.h"
 #include "documents/DocumentFiles.h"
 #include "platform/CommonDialogs.h"

@@ -2,7 +2,6 @@
 
 #include "help/HelpKeywords.h"
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "builders/Builders.h"
 #include "documents/DocumentFiles.h"
 #include "platform/CommonDialogs.h"

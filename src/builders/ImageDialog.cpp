@@ -2,7 +2,6 @@
 
 #include "help/HelpKeywords.h"
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
 #include "builders/TypedNumber.h"
 #include "documents/DocumentFiles.h"

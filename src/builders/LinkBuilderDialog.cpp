@@ -2,7 +2,6 @@
 
 #include "help/HelpKeywords.h"
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"

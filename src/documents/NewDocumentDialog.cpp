@@ -166,10 +166,11 @@ void NewDocumentDialog::accept()
     DocumentWindow *doc = m_main.NewDocumentWindow();
     doc->editor()->setText(text);
     doc->editor()->document()->clearUndoRedoStacks();
-    Application &app = m_app;
+    Workspace &workspace = m_main;
     QDialog::accept();
-    if (k != SkeletonKind::NoTags && app.showDocumentColors)
-        app.showDocumentColors();
+    // A skeleton gets its colours next: the document colours command, by its menu item's name.
+    if (k != SkeletonKind::NoTags)
+        workspace.runCommand(QStringLiteral("mnudocclx"));
 }
 
 } // namespace tavro

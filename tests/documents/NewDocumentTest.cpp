@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         RunningAppFixture::SetUp();
-        app->showDocumentColors = [this] { ++colours; };
+        main().setMenuHandler(QStringLiteral("mnudocclx"), [this] { ++colours; });
     }
     NewDocumentDialog *newdoc() { return qobject_cast<NewDocumentDialog *>(topLevel("newdoc")); }
     TemplateDialog *tmplat() { return qobject_cast<TemplateDialog *>(topLevel("tmplat")); }
