@@ -82,8 +82,6 @@ public:
 
     // Commands of parts still to come; empty until they exist.
     std::function<void()> showHints;          // the Helpful Hints dialog
-    std::function<void()> showFileBrowser;    // the file browser
-    std::function<void()> refreshBrowserMenu; // the browser choices of Edit, Preferences
 
     /// Ends the program (the event loop); tests replace it to observe the end.
     std::function<void()> endProgram;

@@ -562,9 +562,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     else if (event->type() == QEvent::MouseButtonDblClick && watched == m_mdi->viewport()) {
         // Only the empty background: a double-click a document window left unhandled comes here too.
         const auto *click = static_cast<QMouseEvent *>(event);
-        if (click->button() == Qt::LeftButton && !m_mdi->viewport()->childAt(click->position().toPoint())
-            && m_app.showFileBrowser)
-            m_app.showFileBrowser();
+        if (click->button() == Qt::LeftButton && !m_mdi->viewport()->childAt(click->position().toPoint()))
+            runCommand(QStringLiteral("mnubrw"));
     }
     if (event->type() == QEvent::MouseMove) {
         if (watched == m_info)
@@ -591,8 +590,8 @@ void MainWindow::onMenuAboutToShow(const QString &menuName)
 {
     if (menuName == u"mnufile" || menuName == u"mnuedit" || menuName == u"mnuview")
         updateMenus();
-    if ((menuName == u"mnuedit" || menuName == u"mnuprf") && m_app.refreshBrowserMenu)
-        m_app.refreshBrowserMenu();
+    if (menuName == u"mnuedit" || menuName == u"mnuprf")
+        runCommand(QStringLiteral("RefreshBrowserMenu"));
     if (menuName == u"mnuview")
         fillWindowList();
     if (menuName == u"pumnu")

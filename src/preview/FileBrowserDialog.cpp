@@ -173,9 +173,8 @@ void show(Application &app, MainWindow &main)
 
 void registerMenuCommands(Application &app, MainWindow &main)
 {
+    // A double-click on the empty document area runs this too.
     main.setMenuHandler(QStringLiteral("mnubrw"), [&app, &main] { show(app, main); });
-    // A double-click on the empty document area opens it too.
-    app.showFileBrowser = [&app, &main] { show(app, main); };
 }
 
 } // namespace FileBrowser

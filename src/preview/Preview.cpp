@@ -231,7 +231,8 @@ void registerMenuCommands(Application &app, MainWindow &main)
     });
     for (int i = 0; i <= 4; ++i)
         main.setMenuHandler(pprefName(i), [&app, &main, i] { choosePreviewOption(app, main, i); });
-    app.refreshBrowserMenu = [&app, &main] { RefreshBrowserMenu(app, main); };
+    // Not a menu item: the window runs it as the Edit and Preferences menus open.
+    main.setMenuHandler(QStringLiteral("RefreshBrowserMenu"), [&app, &main] { RefreshBrowserMenu(app, main); });
 }
 
 } // namespace tavro::Preview
