@@ -44,6 +44,11 @@ MainWindow *Application::mainWindow() const
     return m_mainWindow.data();
 }
 
+Workspace *Application::workspace() const
+{
+    return m_mainWindow.data();
+}
+
 DocumentWindow *Application::activeDocument() const
 {
     return m_mainWindow ? m_mainWindow->ActiveDocument() : nullptr;

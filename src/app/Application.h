@@ -20,6 +20,7 @@ class MainWindow;
 class ReadAhead;
 class RecoveryJournal;
 class TextEditor;
+class Workspace;
 
 /// The program-wide state every window works with. One per run; each test builds its own.
 class Application
@@ -75,6 +76,8 @@ public:
     DocumentWindow *activeDocument() const;
     TextEditor *activeEditor() const;
     void setMainWindow(MainWindow *window);
+    /// The main window as features see it, once start-up has made it.
+    Workspace *workspace() const;
 
     /// Every document window made in this run, in order; closed ones stay as empty slots.
     std::vector<QPointer<DocumentWindow>> Documents;

@@ -37,7 +37,7 @@ public:
     bool isProgramWindow(const QWidget *window) const override;
 
     /// The menu item or menu with this object name (menus answer with their menu action).
-    QAction *action(const QString &name) const;
+    QAction *action(const QString &name) const override;
     QMenu *menu(const QString &name) const;
 
     QMdiArea *mdiArea() const { return m_mdi; }
@@ -48,7 +48,7 @@ public:
     QList<DocumentWindow *> openDocuments() const override;
 
     /// The hidden control whose font is the window font.
-    QPlainTextEdit *fontHolder() const { return m_temptext; }
+    QPlainTextEdit *fontHolder() const override { return m_temptext; }
 
     // Status bar
     QStatusBar *statusPanel() const { return m_status; }

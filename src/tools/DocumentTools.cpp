@@ -1,7 +1,7 @@
 #include "DocumentTools.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TextEditor.h"
@@ -60,7 +60,7 @@ void CheckTagPairs(Application &app)
     DocumentWindow *doc = app.activeDocument();
     if (!doc)
         return;
-    MainWindow &main = *app.mainWindow();
+    Workspace &main = *app.workspace();
     TextEditor *ed = doc->editor();
     const QString text = ed->text();
     TagPairCheck::Counts counts;
@@ -118,7 +118,7 @@ void RemoveTagsFromSelection(Application &app)
     TextEditor *ed = doc->editor();
     if (doc->diskLengthOf(ed->selText()) > kLongSelection && !confirmLongJob(app))
         return;
-    MainWindow &main = *app.mainWindow();
+    Workspace &main = *app.workspace();
     QString cleaned;
     {
         WaitCursor wait(ed->viewport());
@@ -154,7 +154,7 @@ void RemoveAllTags(Application &app)
     }
     if (!confirmLongJob(app))
         return;
-    MainWindow &main = *app.mainWindow();
+    Workspace &main = *app.workspace();
     const int caret = ed->selStart();
     TextTransforms::Removal removal;
     {
@@ -179,11 +179,11 @@ void RemoveFrames(Application &app)
     const auto removal = TextTransforms::removeFrames(ed->text());
     if (removal.deletions > 0)
         replaceWholeText(*ed, removal.text, removal.lastDeletion);
-    if (QAction *undo = app.mainWindow()->action(QStringLiteral("mnuundel")))
+    if (QAction *undo = app.workspace()->action(QStringLiteral("mnuundel")))
         undo->setEnabled(false);
 }
 
-void registerMenuCommands(Application &app, MainWindow &main)
+void registerMenuCommands(Application &app, Workspace &main)
 {
     main.setMenuHandler(QStringLiteral("mnuctp"), [&app] { CheckTagPairs(app); });
     main.setMenuHandler(QStringLiteral("mnuuc"), [&app] { UpperCase(app); });

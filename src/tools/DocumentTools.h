@@ -3,7 +3,7 @@
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// The Tools menu's whole-text commands. Each works on the active document in one pass and
 /// changes it as one undo step; with no document open they do nothing.
@@ -19,7 +19,7 @@ void RemoveTagsFromSelection(Application &app);
 void RemoveFrames(Application &app);
 
 /// Connects the Tools menu items to these commands.
-void registerMenuCommands(Application &app, MainWindow &main);
+void registerMenuCommands(Application &app, Workspace &main);
 
 } // namespace DocumentTools
 } // namespace tavro

@@ -1,7 +1,7 @@
 #include "SearchReplace.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentWindow.h"
 #include "platform/MessageBoxes.h"
@@ -51,7 +51,7 @@ void FindNext(Application &app)
     if (!ed)
         return;
     if (app.SearchText.isEmpty()) {
-        ShowDialog(app, *app.mainWindow());
+        ShowDialog(app, *app.workspace());
         return;
     }
     if (findInEditor(*ed, app.SearchText, ed->selStart() + 1, app.FindOptions) >= 0)
@@ -69,7 +69,7 @@ void Replace(Application &app)
         ed->replaceSelection(app.ReplaceText);
 }
 
-void ShowDialog(Application &app, MainWindow &main)
+void ShowDialog(Application &app, Workspace &main)
 {
     DialogFrame::open<SearchReplaceDialog>(app, main);
 }

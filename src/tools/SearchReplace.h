@@ -14,7 +14,6 @@ class QRadioButton;
 namespace tavro {
 
 class Application;
-class MainWindow;
 class Workspace;
 class TextEditor;
 
@@ -32,7 +31,7 @@ void FindNext(Application &app);
 void Replace(Application &app);
 
 /// Tools, Search/Replace: the modeless dialog.
-void ShowDialog(Application &app, MainWindow &main);
+void ShowDialog(Application &app, Workspace &main);
 
 } // namespace SearchReplace
 

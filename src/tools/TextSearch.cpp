@@ -1,7 +1,7 @@
 #include "TextSearch.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
 #include "platform/WaitCursor.h"
@@ -60,7 +60,7 @@ void SelectTagInDocument(Application &app, const QString &name, qsizetype start)
 
 void SelectTagInScratch(Application &app, const QString &name, qsizetype start)
 {
-    if (MainWindow *main = app.mainWindow())
+    if (Workspace *main = app.workspace())
         selectTag(*main->fontHolder(), name, start);
 }
 

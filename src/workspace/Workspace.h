@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class QAction;
+class QPlainTextEdit;
 class QWidget;
 
 namespace tavro {
@@ -47,6 +49,14 @@ public:
     /// While a dialog is up the tool box is covered and takes no input.
     virtual void DisableToolBox() = 0;
     virtual void EnableToolBox() = 0;
+
+    /// The hidden control whose font is the window font; its text serves as scratch for
+    /// commands that must not touch the document.
+    virtual QPlainTextEdit *fontHolder() const = 0;
+
+    /// The menu item with this object name (menus answer with their menu action), for a
+    /// command that enables, ticks or hides one.
+    virtual QAction *action(const QString &name) const = 0;
 
     /// Puts a message in the info panel of the status bar.
     virtual void setInfo(const QString &text) = 0;
