@@ -2,7 +2,7 @@
 
 #include "help/HelpKeywords.h"
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NumberText.h"
@@ -79,13 +79,13 @@ bool WriteCustomList(Settings &s, const CustomList &list)
     return s.ReplaceCustomItems(kSection, keys) == u"1";
 }
 
-void ShowCustomTool(Application &app, MainWindow &main)
+void ShowCustomTool(Application &app, Workspace &main)
 {
     if (app.activeEditor())
         DialogFrame::open<CustomToolDialog>(app, main);
 }
 
-void QuickInsertCustom(Application &app, MainWindow &main)
+void QuickInsertCustom(Application &app, Workspace &main)
 {
     if (!app.activeEditor())
         return;

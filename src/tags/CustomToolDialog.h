@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace tavro {
 
-class MainWindow;
+class Workspace;
 class Settings;
 }
 
@@ -34,10 +34,10 @@ CustomList ReadCustomList(Settings &settings);
 bool WriteCustomList(Settings &settings, const CustomList &list);
 
 /// Tag, Custom, Edit.. (F11): the custom tool dialog, when a document is open.
-void ShowCustomTool(Application &app, MainWindow &main);
+void ShowCustomTool(Application &app, Workspace &main);
 /// Tag, Custom, Quick Insert (F12): wraps the selection in the current item, or opens the dialog
 /// when there is none.
-void QuickInsertCustom(Application &app, MainWindow &main);
+void QuickInsertCustom(Application &app, Workspace &main);
 
 /// The Custom Tool dialog `custom`: the list of the user's tag pairs.
 class CustomToolDialog : public DialogFrame

@@ -1,7 +1,7 @@
 #include "Insertion.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
 

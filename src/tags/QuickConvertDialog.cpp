@@ -2,7 +2,7 @@
 
 #include "help/HelpKeywords.h"
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
@@ -50,7 +50,7 @@ QString QuickConvertText(char32_t k)
     }
 }
 
-void QuickConvert(Application &app, MainWindow &main)
+void QuickConvert(Application &app, Workspace &main)
 {
     TextEditor *ed = app.activeEditor();
     if (!ed)

@@ -6,7 +6,7 @@ class QLineEdit;
 
 namespace tavro {
 
-class MainWindow;
+class Workspace;
 
 /// The character reference for one character (a Unicode code point): the named ones for blank,
 /// "<", ">", "\"", "&", c, t and r, otherwise "&#" + the code point + ";".
@@ -14,7 +14,7 @@ QString QuickConvertText(char32_t character);
 
 /// Tools, Quick convert (F2): one selected character is converted at once; otherwise the
 /// `quikconv` window asks for the character.
-void QuickConvert(Application &app, MainWindow &main);
+void QuickConvert(Application &app, Workspace &main);
 
 /// The small `quikconv` window: the character typed into it is written as its reference.
 class QuickConvertDialog : public DialogFrame

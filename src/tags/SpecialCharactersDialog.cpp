@@ -1,7 +1,7 @@
 #include "SpecialCharactersDialog.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"

@@ -1,7 +1,7 @@
 #include "TagCommands.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
@@ -177,7 +177,7 @@ QString alignHoverText(Application &app, Align align)
     return {};
 }
 
-void registerMenuCommands(Application &app, MainWindow &main)
+void registerMenuCommands(Application &app, Workspace &main)
 {
     for (const MenuTag &t : kMenuTags) {
         const QString tag = QString::fromLatin1(t.tag);

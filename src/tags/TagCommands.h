@@ -5,7 +5,7 @@
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// The tag rules shared by the Tag menu, the toolbars and the tool box. Each reads the tag style
 /// settings afresh and does nothing when no document is open.
@@ -33,7 +33,7 @@ enum class Align { Left, Centre, Right };
 QString alignHoverText(Application &app, Align align);
 
 /// Connects every Tag and Format menu item that writes a tag to its rule.
-void registerMenuCommands(Application &app, MainWindow &main);
+void registerMenuCommands(Application &app, Workspace &main);
 
 } // namespace TagCommands
 } // namespace tavro

@@ -1,7 +1,7 @@
 #include "TextAttributesDialog.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "platform/CommonDialogs.h"
 #include "platform/TextEditor.h"

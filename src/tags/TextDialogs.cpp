@@ -1,6 +1,6 @@
 #include "TextDialogs.h"
 
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "tags/AnchorDialog.h"
 #include "tags/CustomToolDialog.h"
 #include "tags/HeaderDialog.h"
@@ -10,7 +10,7 @@
 
 namespace tavro::TextDialogs {
 
-void registerMenuCommands(Application &app, MainWindow &main)
+void registerMenuCommands(Application &app, Workspace &main)
 {
     const auto textAttributes = [&app, &main] { DialogFrame::open<TextAttributesDialog>(app, main); };
     main.setMenuHandler(QStringLiteral("mnutxax"), textAttributes);

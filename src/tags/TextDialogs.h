@@ -3,14 +3,14 @@
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// The small inserting dialogs: text attributes, header, anchor, special characters, quick
 /// convert and the custom tool.
 namespace TextDialogs {
 
 /// Registers the menu items and button commands that open them.
-void registerMenuCommands(Application &app, MainWindow &main);
+void registerMenuCommands(Application &app, Workspace &main);
 
 } // namespace TextDialogs
 } // namespace tavro
