@@ -73,7 +73,7 @@ public:
     /// The toolbar panel `toolba(index)`: 1 is the Tool bar, 0 the Extended tool bar.
     QWidget *toolBar(int index) const { return m_toolBars[index]; }
     /// The picture the preview launch buttons show: the program's own until a browser is chosen.
-    QIcon launchIcon() const;
+    QIcon launchIcon() const override;
     void setLaunchIcon(const QIcon &icon) { m_launchIcon = icon; }
     static QIcon defaultLaunchIcon();
 

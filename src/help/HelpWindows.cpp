@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 #include "workspace/DialogFrame.h"
-#include "app/MainWindow.h"
 #include "help/AboutBox.h"
 #include "help/HintsDialog.h"
 #include "help/TagReferenceDialog.h"
@@ -45,9 +44,7 @@ private:
         // Another program, the main window, the tool box or another dialog: the frame's own rule
         // decides those.
         const QPointer<QWidget> now = QApplication::activeWindow();
-        auto *main = qobject_cast<MainWindow *>(d->parentWidget());
-        if (!now || !main || now == main || now == static_cast<QWidget *>(main->toolBoxWindow())
-            || qobject_cast<DialogFrame *>(now))
+        if (!now || d->workspace().isProgramWindow(now) || qobject_cast<DialogFrame *>(now))
             return;
         d->reject();
         // Closing hands the keys back to the main window; the window that took over keeps them.
@@ -63,14 +60,14 @@ private:
 
 } // namespace
 
-void registerMenuCommands(Application &app, MainWindow &main)
+void registerMenuCommands(Application &app, Workspace &main)
 {
     main.setMenuHandler(QStringLiteral("mnutagqr"), [&app, &main] { DialogFrame::open<TagReferenceDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnutug"), [&app, &main] { DialogFrame::open<HintsDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnuaboot"), [&app, &main] { DialogFrame::open<AboutBox>(app, main); });
     if (!app.showHints) {
         app.showHints = [&app] {
-            if (MainWindow *m = app.mainWindow())
+            if (Workspace *m = app.workspace())
                 DialogFrame::open<HintsDialog>(app, *m);
         };
     }

@@ -1,7 +1,6 @@
 #include "HintsDialog.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
 #include "platform/NumberText.h"
 #include "platform/Twips.h"
@@ -164,9 +163,8 @@ const std::vector<HintTopic> &HintTopics()
     return topics;
 }
 
-HintsDialog::HintsDialog(Application &app, MainWindow &main)
+HintsDialog::HintsDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Helpful Hints"), {})
-    , m_main(main)
 {
     m_topics = new QListWidget(this);
     m_topics->setObjectName(QStringLiteral("List1"));
@@ -344,7 +342,7 @@ QWidget *HintsDialog::makePicture(HintTopic::Picture picture)
         // The launch button as it looks now, with the chosen browser's icon.
         auto *button = new QToolButton;
         button->setObjectName(QStringLiteral("launchPicture"));
-        button->setIcon(m_main.launchIcon());
+        button->setIcon(workspace().launchIcon());
         button->setIconSize(QSize(32, 32));
         button->setFocusPolicy(Qt::NoFocus);
         button->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -396,7 +394,7 @@ void HintsDialog::showEvent(QShowEvent *event)
     // panels' styles settle the final size only as the window is shown.
     if (!m_placed) {
         m_placed = true;
-        const QRect main = m_main.geometry();
+        const QRect main = workspace().dialogParent()->geometry();
         move(main.left() + main.width() / 2 - width() / 2,
              main.top() + main.height() / 2 - height() / 2 + Twips::toPixels(200));
     }

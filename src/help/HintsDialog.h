@@ -11,7 +11,6 @@ class QStackedWidget;
 
 namespace tavro {
 
-class MainWindow;
 
 /// One helpful hint: its line in the topic list and the panel it shows.
 struct HintTopic
@@ -42,7 +41,7 @@ class HintsDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "tips";
 
-    HintsDialog(Application &app, MainWindow &main);
+    HintsDialog(Application &app, Workspace &main);
 
     /// Selects topic `index` and shows its panel.
     void selectTopic(int index);
@@ -54,8 +53,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The main window itself, for its launch icon and its place, until the workspace offers it.
-    MainWindow &m_main;
     QWidget *makePanel(int index, const HintTopic &topic);
     QWidget *makePicture(HintTopic::Picture picture);
     void previous();

@@ -1,7 +1,7 @@
 #include "TagHelp.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "help/HelpKeywords.h"
 #include "platform/TextEditor.h"
@@ -254,7 +254,7 @@ QString keywordForContext(int context)
     return QString::fromLatin1(HelpKeywords::forContext(context));
 }
 
-void registerMenuCommands(Application &app, MainWindow &main)
+void registerMenuCommands(Application &app, Workspace &main)
 {
     main.setMenuHandler(QStringLiteral("mnucont"), [&app] { contextHelp(app, true); });
     main.setMenuHandler(QStringLiteral("pmhelp"), [&app] { contextHelp(app, false); });

@@ -7,7 +7,7 @@
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// Help on markup: the selected tag's topic, and the Help menu's entries into the help.
 namespace TagHelp {
@@ -26,7 +26,7 @@ QStringList allKeywords();
 /// The keyword a help context number stands for (the list dialog asks by number).
 QString keywordForContext(int context);
 
-void registerMenuCommands(Application &app, MainWindow &main);
+void registerMenuCommands(Application &app, Workspace &main);
 
 } // namespace TagHelp
 } // namespace tavro

@@ -1,7 +1,6 @@
 #include "TagReferenceDialog.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
 #include "help/HelpWindows.h"
 #include "help/TagHelp.h"

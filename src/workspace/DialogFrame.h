@@ -76,13 +76,14 @@ public:
     static bool anyOpen(Workspace &workspace);
 
     bool isFinished() const { return m_finished; }
+    /// The workspace the dialog belongs to.
+    Workspace &workspace() { return m_workspace; }
     void bringForward();
 
     void done(int result) override;
 
 protected:
     Application &app() { return m_app; }
-    Workspace &workspace() { return m_workspace; }
 
     /// Runs before the dialog is shown; false closes it again at once, with nothing given back
     /// and nothing written.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -53,6 +54,9 @@ public:
     /// The hidden control whose font is the window font; its text serves as scratch for
     /// commands that must not touch the document.
     virtual QPlainTextEdit *fontHolder() const = 0;
+
+    /// The picture the preview launch buttons show, wherever they are drawn.
+    virtual QIcon launchIcon() const = 0;
 
     /// The menu item with this object name (menus answer with their menu action), for a
     /// command that enables, ticks or hides one.
