@@ -1,7 +1,7 @@
 #include "Printing.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TextEditor.h"
@@ -192,7 +192,7 @@ void PrintCommand(Application &app, QPrinter &printer, const std::function<void(
         printer.setCopyCount(1);
         if (beforeEachJob)
             beforeEachJob(copy);
-        WaitCursor wait(app.mainWindow());
+        WaitCursor wait(app.workspace() ? app.workspace()->dialogParent() : nullptr);
         try {
             printed = PrintActiveDocument(app, printer, &error);
         } catch (const std::bad_alloc &) {
@@ -209,7 +209,7 @@ void PrinterSetupCommand(Application &app, QPrinter &printer)
     app.dialogs().printerSetup(printer);
 }
 
-void registerMenuCommands(Application &app, MainWindow &main)
+void registerMenuCommands(Application &app, Workspace &main)
 {
     // Made on first use: finding the system's printers can take a moment.
     auto printer = std::make_shared<std::unique_ptr<QPrinter>>();

@@ -9,7 +9,7 @@ class QPrinter;
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// File > Print and File > Printer Setup.
 namespace Printing {
@@ -42,7 +42,7 @@ void PrinterSetupCommand(Application &app, QPrinter &printer);
 
 /// Connects Print and Printer Setup; both share one printer for the session, so the set-up
 /// chosen holds for the next Print.
-void registerMenuCommands(Application &app, MainWindow &main);
+void registerMenuCommands(Application &app, Workspace &main);
 
 } // namespace Printing
 } // namespace tavro
