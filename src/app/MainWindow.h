@@ -102,7 +102,7 @@ public:
     void tileHorizontally();
 
     /// Makes a new empty document window, shows and activates it.
-    DocumentWindow *NewDocumentWindow();
+    DocumentWindow *NewDocumentWindow() override;
 
     /// Puts a path into slot i (0..3) of the recent-file list, or empties the slot.
     void setRecentSlot(int slot, const QString &path);

@@ -1,7 +1,7 @@
 #include "RecoveryDialog.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
 
@@ -67,14 +67,14 @@ QList<RecoveryDialog::Choice> RecoveryDialog::choices() const
     return result;
 }
 
-void OfferRecovery(Application &app, MainWindow &main)
+void OfferRecovery(Application &app, Workspace &main)
 {
     if (!app.recovery)
         return;
     const QList<RecoveryJournal::Entry> entries = app.recovery->leftBehind();
     if (entries.isEmpty())
         return;
-    RecoveryDialog dialog(entries, &main);
+    RecoveryDialog dialog(entries, main.dialogParent());
     // Closing the dialog without OK decides nothing: everything is offered again next time.
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -9,7 +9,7 @@ class QComboBox;
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// Lists the documents a program that did not end normally left behind, and asks for each:
 /// Recover, Discard or Later.
@@ -29,6 +29,6 @@ private:
 
 /// At start-up: when journals were left behind, asks about them and opens the recovered
 /// documents as unsaved, under their own paths.
-void OfferRecovery(Application &app, MainWindow &main);
+void OfferRecovery(Application &app, Workspace &main);
 
 } // namespace tavro

@@ -43,6 +43,8 @@ public:
     virtual TextEditor *activeEditor() const = 0;
     /// Every open document window, oldest first.
     virtual QList<DocumentWindow *> openDocuments() const = 0;
+    /// Makes a new empty document window, shows and activates it.
+    virtual DocumentWindow *NewDocumentWindow() = 0;
     /// Activates the program's window (unless `activate` is false) and puts the keyboard focus
     /// in the active document's text.
     virtual void focusActiveDocument(bool activate = true) = 0;
