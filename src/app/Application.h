@@ -83,9 +83,6 @@ public:
     std::vector<QPointer<DocumentWindow>> Documents;
     int DocumentCount() const { return static_cast<int>(Documents.size()); }
 
-    // Commands of parts still to come; empty until they exist.
-    std::function<void()> showHints;          // the Helpful Hints dialog
-
     /// Ends the program (the event loop); tests replace it to observe the end.
     std::function<void()> endProgram;
     bool ended() const { return m_ended; }

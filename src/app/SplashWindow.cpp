@@ -136,8 +136,8 @@ void SplashWindow::onPauseOver()
     Settings &s = m_app.settings();
     showToolBoxIfChosen();
     s.WorkText.clear();
-    if (NumberText::numericValue(s.ReadSetting(SettingsKeys::ShowHints)) < 1 && m_app.showHints)
-        m_app.showHints();
+    if (NumberText::numericValue(s.ReadSetting(SettingsKeys::ShowHints)) < 1)
+        m_main.runCommand(QStringLiteral("mnutug"));
 }
 
 void SplashWindow::showToolBoxIfChosen()

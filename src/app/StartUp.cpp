@@ -245,8 +245,8 @@ void StartApplication(Application &app, const QString &commandLine)
         if (s.ReadSetting(K::ShowScreen) != u"nope")
             return; // the splash's end shows the hints
         s.WorkText.clear();
-        if (numericValue(s.ReadSetting(K::ShowHints)) < 1 && app.showHints)
-            app.showHints();
+        if (numericValue(s.ReadSetting(K::ShowHints)) < 1)
+            main.runCommand(QStringLiteral("mnutug"));
     } catch (const std::exception &) {
         app.messages().ask(QStringLiteral("Error while reading configuration file.") + app.NewLine
                                + QStringLiteral("Some Information may be lost."),

@@ -65,12 +65,6 @@ void registerMenuCommands(Application &app, Workspace &main)
     main.setMenuHandler(QStringLiteral("mnutagqr"), [&app, &main] { DialogFrame::open<TagReferenceDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnutug"), [&app, &main] { DialogFrame::open<HintsDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnuaboot"), [&app, &main] { DialogFrame::open<AboutBox>(app, main); });
-    if (!app.showHints) {
-        app.showHints = [&app] {
-            if (Workspace *m = app.workspace())
-                DialogFrame::open<HintsDialog>(app, *m);
-        };
-    }
 }
 
 void closeWhenOtherWindowTakesOver(DialogFrame &dialog)

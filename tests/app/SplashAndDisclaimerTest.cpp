@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/ShowCounter.h"
 
 #include "app/SplashWindow.h"
 
@@ -16,12 +17,7 @@ namespace {
 class SplashAndDisclaimerTest : public AppFixture
 {
 protected:
-    int hints = 0;
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        app->showHints = [this] { ++hints; };
-    }
+    ShowCounter hintsShown{QStringLiteral("tips")}; // the Helpful Hints dialog
     SplashWindow *splash() { return qobject_cast<SplashWindow *>(topLevel("raknid")); }
     void startWithSplash(const std::vector<Setting> &more = {})
     {
@@ -102,7 +98,7 @@ TEST_F(SplashAndDisclaimerTest, SplashEndsAfterTheProgressAndThePause)
     EXPECT_TRUE(main().isVisible());
     EXPECT_TRUE(main().isEnabled());
     EXPECT_TRUE(action("mnutbx")->isChecked());
-    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(hintsShown.count(), 1);
 }
 
 TEST_F(SplashAndDisclaimerTest, SplashRunsOnItsOwnTimers)
@@ -121,7 +117,7 @@ TEST_F(SplashAndDisclaimerTest, ClickOnThePictureClosesAtOnceWithoutHints)
     EXPECT_FALSE(s->isVisible());
     EXPECT_TRUE(main().isEnabled());
     EXPECT_TRUE(action("mnutbx")->isChecked());
-    EXPECT_EQ(hints, 0);
+    EXPECT_EQ(hintsShown.count(), 0);
 }
 
 TEST_F(SplashAndDisclaimerTest, ClickOnTheSurfaceLetsAPausedSplashEndNormally)
@@ -138,7 +134,7 @@ TEST_F(SplashAndDisclaimerTest, ClickOnTheSurfaceLetsAPausedSplashEndNormally)
     EXPECT_TRUE(main().isEnabled());
     EXPECT_TRUE(s->pauseTimer()->isActive());
     s->onPauseOver();
-    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(hintsShown.count(), 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/ShowCounter.h"
 
 #include <sys/stat.h>
 
@@ -29,12 +30,7 @@ protected:
                 names << n;
         return names;
     }
-    int hints = 0;
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        app->showHints = [this] { ++hints; };
-    }
+    ShowCounter hintsShown{QStringLiteral("tips")}; // the Helpful Hints dialog
 };
 
 TEST_F(StartUpTest, FirstRunTakesTheDefaultPlacementAndShowsTheSplashAtItsEnd)
@@ -59,7 +55,7 @@ TEST_F(StartUpTest, FirstRunTakesTheDefaultPlacementAndShowsTheSplashAtItsEnd)
     EXPECT_EQ(splash()->progress(), 100);
     EXPECT_EQ(splash()->findChild<QLabel *>("Label1(0)")->text(), "complete");
     EXPECT_EQ(splash()->findChild<QLabel *>("Label1(1)")->text(), "version 2.53");
-    EXPECT_EQ(hints, 1) << "Showscreen \"nope\" and no Showhints: the hints come at the end of start-up";
+    EXPECT_EQ(hintsShown.count(), 1) << "Showscreen \"nope\" and no Showhints: the hints come at the end of start-up";
     EXPECT_EQ(app->DocumentCount(), 0);
 }
 
@@ -124,7 +120,7 @@ TEST_F(StartUpTest, StoredChoicesComeBack)
     EXPECT_FALSE(font.italic());
     EXPECT_EQ(app->TagCase, 1);
     EXPECT_EQ(setting("Window Font", "Name"), "DejaVu Sans Mono") << "the stored path writes no defaults";
-    EXPECT_EQ(hints, 0) << "Showhints 1 asks for no hints";
+    EXPECT_EQ(hintsShown.count(), 0) << "Showhints 1 asks for no hints";
 }
 
 TEST_F(StartUpTest, ExactValuesOnlyAndUnsetValuesLeaveDefaults)
@@ -220,7 +216,7 @@ TEST_F(StartUpTest, CommandLineFile)
         EXPECT_EQ(activeDocument()->savedState(), "YES");
         EXPECT_EQ(activeEditor()->text(), "<HTML>\n</HTML>\n");
         EXPECT_EQ(main().recentSlot(0), path);
-        EXPECT_EQ(hints, 0) << "hints come only when Showscreen is \"nope\"";
+        EXPECT_EQ(hintsShown.count(), 0) << "hints come only when Showscreen is \"nope\"";
     }
 
     TearDown();
@@ -228,7 +224,7 @@ TEST_F(StartUpTest, CommandLineFile)
     makeFile();
     storePlacement({{"Help", "Showhints", "0"}});
     start(path);
-    EXPECT_EQ(hints, 1) << "Showscreen \"nope\" and Showhints 0 show the hints";
+    EXPECT_EQ(hintsShown.count(), 1) << "Showscreen \"nope\" and Showhints 0 show the hints";
 }
 
 TEST_F(StartUpTest, SeveralFilesOpenAsSeveralDocumentsAndAPipeIsRefused)
@@ -255,7 +251,7 @@ TEST_F(StartUpTest, MissingCommandLineFileStartsEmptyWithoutHints)
     storePlacement({{"Help", "Showhints", "0"}});
     start(QDir(home()).filePath("gone.html"));
     EXPECT_EQ(app->DocumentCount(), 0);
-    EXPECT_EQ(hints, 0);
+    EXPECT_EQ(hintsShown.count(), 0);
     EXPECT_TRUE(messages->shown.empty());
 }
 
@@ -263,7 +259,7 @@ TEST_F(StartUpTest, HintsWithoutSplash)
 {
     storePlacement({{"Help", "Showhints", "0"}});
     start();
-    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(hintsShown.count(), 1);
 }
 
 TEST_F(StartUpTest, DamagedSettingsFilesStillStart)
