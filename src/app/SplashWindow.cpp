@@ -4,29 +4,17 @@
 #include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
 #include "platform/NumberText.h"
+#include "platform/ProductPicture.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSvgRenderer>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavro {
-
-QPixmap productPicture(const QSize &size, qreal ratio, const QColor &background)
-{
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(background);
-    QSvgRenderer svg(QStringLiteral(":/images/splash.svg"));
-    QPainter painter(&pixmap);
-    svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pixmap;
-}
 
 SplashWindow::SplashWindow(Application &app, MainWindow &main)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_app(app), m_main(main)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QColor>
-#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -15,10 +13,6 @@ class MainWindow;
 
 /// The splash `raknid`: the program's picture, the version and a progress bar while start-up runs.
 /// Once progress passes 90 it waits 1800 ms, then closes and shows the main window.
-/// The product picture at `size`, drawn for a screen of this pixel ratio on `background`
-/// (the splash window and the About box show it).
-QPixmap productPicture(const QSize &size, qreal ratio, const QColor &background);
-
 class SplashWindow : public QWidget
 {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "AboutBox.h"
 
 #include "app/Application.h"
-#include "app/SplashWindow.h"
 #include "help/HelpWindows.h"
+#include "platform/ProductPicture.h"
 #include "platform/Twips.h"
 
 #include <QFrame>
