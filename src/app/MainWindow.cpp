@@ -311,6 +311,11 @@ void MainWindow::setInfo(const QString &text)
     m_info->setText(text);
 }
 
+QString MainWindow::info() const
+{
+    return m_info->text();
+}
+
 void MainWindow::updateClock()
 {
     const QLocale locale;

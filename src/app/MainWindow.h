@@ -58,6 +58,7 @@ public:
     QLabel *dateLabel() const { return m_date; }
     QLabel *clockLabel() const { return m_clock; }
     void setInfo(const QString &text) override;
+    QString info() const override;
     /// Puts the current time and date into the clock and date labels.
     void updateClock();
     /// Shows or hides the date and the clock to fit the window's width.

@@ -4,9 +4,8 @@
 
 #include "app/Application.h"
 #include "workspace/DialogFrame.h"
-#include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
-#include "documents/DocumentFiles.h"
+#include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramIcons.h"
@@ -15,6 +14,7 @@
 #include "tags/Insertion.h"
 #include "tags/TagCommands.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -167,7 +167,7 @@ QIcon iconFor(const char *name)
     return ProgramIcons::deferred([own, theme] { return theme.isEmpty() ? QIcon(own) : QIcon::fromTheme(theme, QIcon(own)); });
 }
 
-bool hasDocument(MainWindow &main)
+bool hasDocument(Workspace &main)
 {
     return main.ActiveDocument() != nullptr;
 }
@@ -192,7 +192,7 @@ const std::vector<ToolButtonSpec> &toolBoxButtons()
     return b;
 }
 
-void runTool(Application &app, MainWindow &main, const ToolButtonSpec &spec, bool inToolBox,
+void runTool(Application &app, Workspace &main, const ToolButtonSpec &spec, bool inToolBox,
              Qt::KeyboardModifiers modifiers)
 {
     if (spec.needsDocument && !hasDocument(main))
@@ -204,7 +204,7 @@ void runTool(Application &app, MainWindow &main, const ToolButtonSpec &spec, boo
     switch (spec.tool) {
     case Tool::New: main.runCommand(QStringLiteral("mnunew")); break;
     case Tool::Open: main.runCommand(QStringLiteral("mnuopen")); break;
-    case Tool::Save: SaveCommand(app, main); break;
+    case Tool::Save: main.runCommand(QStringLiteral("mnusave")); break;
     case Tool::Print: main.runCommand(QStringLiteral("mnuprint")); break;
     case Tool::Cut: TagCommands::Cut(app); break;
     case Tool::Copy: TagCommands::Copy(app, inToolBox); break;
@@ -262,7 +262,7 @@ void runTool(Application &app, MainWindow &main, const ToolButtonSpec &spec, boo
         main.focusActiveDocument();
 }
 
-ToolButton::ToolButton(const ToolButtonSpec &spec, bool inToolBox, Application &app, MainWindow &main, QWidget *parent)
+ToolButton::ToolButton(const ToolButtonSpec &spec, bool inToolBox, Application &app, Workspace &main, QWidget *parent)
     : QToolButton(parent), m_spec(spec), m_inToolBox(inToolBox), m_app(app), m_main(main)
 {
     setObjectName(QString::fromLatin1(spec.name));
@@ -372,7 +372,7 @@ void ToolButton::focusInEvent(QFocusEvent *event)
             doc->editor()->setFocus();
 }
 
-ToolBarPanel::ToolBarPanel(int index, Application &app, MainWindow &main, QWidget *parent)
+ToolBarPanel::ToolBarPanel(int index, Application &app, Workspace &main, QWidget *parent)
     : QWidget(parent), m_main(main)
 {
     setObjectName(QStringLiteral("toolba(%1)").arg(index));
@@ -406,7 +406,7 @@ QSize ToolBarPanel::minimumSizeHint() const
 
 void ToolBarPanel::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_main.infoLabel()->text() != u"  ")
+    if (m_main.info() != u"  ")
         m_main.setInfo(QStringLiteral("  "));
     QWidget::mouseMoveEvent(event);
 }
@@ -414,16 +414,16 @@ void ToolBarPanel::mouseMoveEvent(QMouseEvent *event)
 void ToolBarPanel::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
-        if (QMenu *views = m_main.menu(QStringLiteral("mnuutolsx")))
-            views->popup(event->globalPosition().toPoint());
+        if (QAction *views = m_main.action(QStringLiteral("mnuutolsx")); views && views->menu<QMenu *>())
+            views->menu<QMenu *>()->popup(event->globalPosition().toPoint());
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
 }
 
-ToolBoxWindow::ToolBoxWindow(Application &app, MainWindow &main)
-    : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+ToolBoxWindow::ToolBoxWindow(Application &app, Workspace &main)
+    : QWidget(main.dialogParent(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_app(app), m_main(main)
 {
     setObjectName(QStringLiteral("tools"));
@@ -469,7 +469,7 @@ void ToolBoxWindow::closeEvent(QCloseEvent *event)
     }
     Settings &s = m_app.settings();
     const QPoint p = pos();
-    m_main.ShowNoToolsView();
+    m_main.runCommand(QStringLiteral("mnutolnun"));
     s.WriteSetting(SettingsKeys::ToolboxTop, NumberText::withSignPlace(Twips::fromPixels(p.y())));
     s.WriteSetting(SettingsKeys::ToolboxLeft, NumberText::withSignPlace(Twips::fromPixels(p.x())));
     event->accept();

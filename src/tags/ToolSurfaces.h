@@ -6,7 +6,7 @@
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// What a toolbar or tool box button does.
 enum class Tool {
@@ -34,7 +34,7 @@ class ToolButton : public QToolButton
     Q_OBJECT
 
 public:
-    ToolButton(const ToolButtonSpec &spec, bool inToolBox, Application &app, MainWindow &main, QWidget *parent);
+    ToolButton(const ToolButtonSpec &spec, bool inToolBox, Application &app, Workspace &main, QWidget *parent);
     const ToolButtonSpec &spec() const { return m_spec; }
     /// The text hovering shows now.
     QString hoverText() const;
@@ -55,11 +55,11 @@ private:
     ToolButtonSpec m_spec;
     bool m_inToolBox;
     Application &m_app;
-    MainWindow &m_main;
+    Workspace &m_main;
 };
 
 /// Runs a button's command the way the button does.
-void runTool(Application &app, MainWindow &main, const ToolButtonSpec &spec, bool inToolBox,
+void runTool(Application &app, Workspace &main, const ToolButtonSpec &spec, bool inToolBox,
              Qt::KeyboardModifiers modifiers);
 
 /// A toolbar panel: `toolba(1)` (one row) or `toolba(0)` (two rows).
@@ -68,7 +68,7 @@ class ToolBarPanel : public QWidget
     Q_OBJECT
 
 public:
-    ToolBarPanel(int index, Application &app, MainWindow &main, QWidget *parent);
+    ToolBarPanel(int index, Application &app, Workspace &main, QWidget *parent);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -77,7 +77,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    MainWindow &m_main;
+    Workspace &m_main;
     int m_width = 0;
 };
 
@@ -87,7 +87,7 @@ class ToolBoxWindow : public QWidget
     Q_OBJECT
 
 public:
-    ToolBoxWindow(Application &app, MainWindow &main);
+    ToolBoxWindow(Application &app, Workspace &main);
     void setCovered(bool covered);
     bool isCovered() const;
 
@@ -96,7 +96,7 @@ protected:
 
 private:
     Application &m_app;
-    MainWindow &m_main;
+    Workspace &m_main;
     QWidget *m_cover = nullptr;
 };
 

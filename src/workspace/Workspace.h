@@ -66,6 +66,8 @@ public:
 
     /// Puts a message in the info panel of the status bar.
     virtual void setInfo(const QString &text) = 0;
+    /// The message the info panel shows.
+    virtual QString info() const = 0;
 
     /// Runs the command registered under this name (a menu item's, or a feature's own).
     virtual void runCommand(const QString &name) = 0;
