@@ -1,12 +1,13 @@
-#include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
-#include "documents/Recovery.h"
 #include "app/StartUp.h"
+#include "documents/Recovery.h"
+#include "help/HelpWindow.h"
 #include "platform/LargePages.h"
 #include "platform/ReadAhead.h"
 #include "platform/SingleInstance.h"
 #include "tools/CommandLineCheck.h"
+#include "workspace/Application.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -48,16 +49,17 @@ int main(int argc, char *argv[])
     if (!cmd.file.isEmpty())
         readAhead.start(cmd.file);
 
-    tavro::Application app;
-    app.MoreFiles = cmd.moreFiles;
+    tavro::Application::Services services;
+    services.help = std::make_unique<tavro::QtHelpEngine>();
+    tavro::Application app(std::move(services));
     app.readAhead = &readAhead;
     tavro::RecoveryJournal recovery;
     app.recovery = &recovery;
     QObject::connect(&instance, &tavro::SingleInstance::filesHandedOver, &qapp, [&app](const QStringList &files) {
-        if (tavro::MainWindow *main = app.mainWindow())
+        if (tavro::MainWindow *main = tavro::MainWindow::of(app))
             main->openHandedOver(files);
     });
-    tavro::Main(app, cmd.file);
+    tavro::Main(app, cmd.file, cmd.moreFiles);
     if (app.ended())
         return 0;
     return QApplication::exec();

@@ -1,6 +1,6 @@
 #include "DisclaimerWindow.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
 
@@ -22,7 +22,7 @@ DisclaimerWindow::DisclaimerWindow(Application &app, QWidget *owner)
     setObjectName(QStringLiteral("agreement"));
     setWindowTitle(QStringLiteral("welcome"));
     setAttribute(Qt::WA_DeleteOnClose);
-    if (MainWindow *main = app.mainWindow(); main && !owner)
+    if (MainWindow *main = MainWindow::of(app); main && !owner)
         main->adoptWindow(this);
 
     auto *layout = new QVBoxLayout(this);

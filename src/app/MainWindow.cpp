@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "app/MenuTable.h"
 #include "app/StartUp.h"
 #include "builders/Builders.h"
@@ -60,6 +60,11 @@ QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent)
     return label;
 }
 } // namespace
+
+MainWindow *MainWindow::of(const Application &app)
+{
+    return dynamic_cast<MainWindow *>(app.workspace());
+}
 
 MainWindow::MainWindow(Application &app)
     : m_app(app)

@@ -30,6 +30,8 @@ class MainWindow : public QMainWindow, public Workspace
 
 public:
     explicit MainWindow(Application &app);
+    /// The application's main window, once start-up has made it.
+    static MainWindow *of(const Application &app);
     ~MainWindow() override;
 
     Application &app() override { return m_app; }

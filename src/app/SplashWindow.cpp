@@ -1,6 +1,6 @@
 #include "SplashWindow.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
 #include "platform/NumberText.h"

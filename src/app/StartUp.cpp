@@ -3,7 +3,7 @@
 #include "documents/RecoveryDialog.h"
 #include "platform/ProgramDirectory.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "app/DisclaimerWindow.h"
 #include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
@@ -181,27 +181,27 @@ QString withoutQuotes(QString name)
 
 } // namespace
 
-void Main(Application &app, const QString &commandLine)
+void Main(Application &app, const QString &commandLine, const QStringList &moreFiles)
 {
-    auto *main = app.mainWindow();
+    MainWindow *main = MainWindow::of(app);
     if (!main) {
         main = new MainWindow(app);
-        app.setMainWindow(main);
+        app.setWorkspace(main, main);
     }
     app.help().setHelpFile(ProgramDirectory::dataFile(QStringLiteral("tavro32.qhc")));
     if (app.settings().ReadSetting(K::Accepted) != app.VersionText) {
         auto *agreement = new DisclaimerWindow(app);
         QObject::connect(agreement, &DisclaimerWindow::accepted, main,
-                         [&app, commandLine] { StartApplication(app, commandLine); });
+                         [&app, commandLine, moreFiles] { StartApplication(app, commandLine, moreFiles); });
         agreement->show();
         return;
     }
-    StartApplication(app, commandLine);
+    StartApplication(app, commandLine, moreFiles);
 }
 
-void StartApplication(Application &app, const QString &commandLine)
+void StartApplication(Application &app, const QString &commandLine, const QStringList &moreFiles)
 {
-    MainWindow &main = *app.mainWindow();
+    MainWindow &main = *MainWindow::of(app);
     Settings &s = app.settings();
     Progress progress{app, main};
 
@@ -225,7 +225,7 @@ void StartApplication(Application &app, const QString &commandLine)
 
         if (!commandLine.isEmpty()) {
             bool opened = false;
-            for (const QString &name : QStringList{withoutQuotes(commandLine)} + app.MoreFiles) {
+            for (const QString &name : QStringList{withoutQuotes(commandLine)} + moreFiles) {
                 const QFileInfo file(name);
                 if (!file.exists() || file.isDir())
                     continue; // a missing file is ignored

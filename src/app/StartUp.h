@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tavro {
 
@@ -8,12 +9,13 @@ class Application;
 class MainWindow;
 
 /// The program's entry: makes the main window, then shows the disclaimer when this version's has
-/// not been accepted, or starts. `commandLine` is the file argument (may be empty).
-void Main(Application &app, const QString &commandLine);
+/// not been accepted, or starts. `commandLine` is the file argument (may be empty), `moreFiles`
+/// the files named after it, opened after it.
+void Main(Application &app, const QString &commandLine, const QStringList &moreFiles = {});
 
 /// Restores the main window and the user's choices from the settings, with the splash showing
 /// progress, and opens the command-line file.
-void StartApplication(Application &app, const QString &commandLine);
+void StartApplication(Application &app, const QString &commandLine, const QStringList &moreFiles = {});
 
 /// Writes the window placement, tool view, word wrap, current directory, status bar, window font,
 /// tooltips tick and recent files.

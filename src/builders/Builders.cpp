@@ -1,6 +1,8 @@
 #include "Builders.h"
 
-#include "app/Application.h"
+#include <memory>
+
+#include "workspace/Application.h"
 #include "builders/DocumentColoursDialog.h"
 #include "builders/FormItemsDialog.h"
 #include "builders/FramesDialog.h"
@@ -22,7 +24,10 @@ void registerMenuCommands(Application &app, Workspace &main)
                         [&app, &main] { DialogFrame::open<DocumentColoursDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("Formz"), [&app, &main] { DialogFrame::open<FormItemsDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnuframez"), [&app, &main] { DialogFrame::open<FramesDialog>(app, main); });
-    main.setMenuHandler(QStringLiteral("mnutimage"), [&app, &main] { DialogFrame::open<ImageDialog>(app, main); });
+    // The image dialog remembers, for the run, the folder the last image came from.
+    main.setMenuHandler(QStringLiteral("mnutimage"), [&app, &main, lastImageFolder = std::make_shared<QString>()] {
+        DialogFrame::open<ImageDialog>(app, main, *lastImageFolder);
+    });
     main.setMenuHandler(QStringLiteral("mnutabxx"), [&app, &main] { DialogFrame::open<TableBuilderDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnulink"), [&app, &main] { DialogFrame::open<LinkBuilderDialog>(app, main); });
     main.setMenuHandler(QStringLiteral("mnuref"), [&app, &main] { DialogFrame::open<ListBuilderDialog>(app, main); });

@@ -1,6 +1,6 @@
 #include "DocumentColoursDialog.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "builders/Builders.h"
 #include "documents/DocumentFiles.h"
 #include "platform/CommonDialogs.h"

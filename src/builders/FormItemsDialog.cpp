@@ -1,7 +1,7 @@
 #include "FormItemsDialog.h"
 
 #include "help/HelpKeywords.h"
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "builders/TypedNumber.h"
 #include "documents/DocumentFiles.h"
 #include "platform/CommonDialogs.h"

@@ -1,7 +1,7 @@
 #include "FramesDialog.h"
 
 #include "help/HelpKeywords.h"
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "builders/Builders.h"
 #include "documents/DocumentFiles.h"
 #include "platform/CommonDialogs.h"

@@ -1,7 +1,7 @@
 #include "ImageDialog.h"
 
 #include "help/HelpKeywords.h"
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "workspace/SettingsKeys.h"
 #include "builders/TypedNumber.h"
 #include "documents/DocumentFiles.h"
@@ -198,8 +198,9 @@ bool CopyImageFile(const QString &source, const QString &target, QString *error)
     return true;
 }
 
-ImageDialog::ImageDialog(Application &app, Workspace &main)
-    : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Configure Image"), {})
+ImageDialog::ImageDialog(Application &app, Workspace &main, QString &lastFolder)
+    : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Configure Image"), {}),
+      m_lastFolder(lastFolder)
 {
     auto *layout = new QVBoxLayout(this);
     auto *top = new QGridLayout;
@@ -348,7 +349,7 @@ std::optional<QString> ImageDialog::chooseImageFile(bool lowResolution)
     request.title = QStringLiteral("Select image file");
     request.filter = qtFilter(kImageFilter);
     if (!lowResolution)
-        request.directory = app().LastImageFolder;
+        request.directory = m_lastFolder;
     return app().dialogs().openFile(request);
 }
 
@@ -374,7 +375,7 @@ void ImageDialog::browse(bool lowResolution)
         return;
     }
     if (!lowResolution)
-        app().LastImageFolder = QFileInfo(*chosen).absolutePath();
+        m_lastFolder = QFileInfo(*chosen).absolutePath();
     box->setText(placeForDocument(*chosen));
 }
 

@@ -56,7 +56,9 @@ class ImageDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "lodeimage";
 
-    ImageDialog(Application &app, Workspace &main);
+    /// `lastFolder` is where the last image for a saved document was chosen, kept for the run:
+    /// browsing starts there and a choice updates it.
+    ImageDialog(Application &app, Workspace &main, QString &lastFolder);
 
     ImageChoice choice() const;
     void accept() override;
@@ -79,6 +81,7 @@ private:
     QLineEdit *m_lowSource = nullptr;
     QCheckBox *m_isMap = nullptr, *m_useMap = nullptr;
     QLineEdit *m_map = nullptr;
+    QString &m_lastFolder;
 };
 
 /// The Alt Prefs. window `imagepref`: which facts go into an image's description.

@@ -1,7 +1,7 @@
 #include "LinkBuilderDialog.h"
 
 #include "help/HelpKeywords.h"
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"

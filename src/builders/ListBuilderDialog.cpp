@@ -1,6 +1,6 @@
 #include "ListBuilderDialog.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "builders/TypedNumber.h"
 #include "platform/HelpEngine.h"
 #include "platform/TextEditor.h"

@@ -1,6 +1,6 @@
 #include "RuleDialog.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "builders/TypedNumber.h"
 #include "platform/TextEditor.h"
 #include "tags/Insertion.h"

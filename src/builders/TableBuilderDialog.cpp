@@ -1,6 +1,6 @@
 #include "TableBuilderDialog.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "builders/TableGrid.h"
 #include "builders/TypedNumber.h"
 #include "platform/NumberText.h"

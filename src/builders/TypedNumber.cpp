@@ -1,6 +1,6 @@
 #include "TypedNumber.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "platform/MessageBoxes.h"
 
 #include <QComboBox>

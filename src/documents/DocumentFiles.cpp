@@ -1,6 +1,6 @@
 #include "DocumentFiles.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentWindow.h"
 #include "platform/CommonDialogs.h"

@@ -1,6 +1,6 @@
 #include "DocumentWindow.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentFiles.h"
 #include "platform/HtmlHighlighter.h"

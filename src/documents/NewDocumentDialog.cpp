@@ -1,6 +1,6 @@
 #include "NewDocumentDialog.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"

@@ -1,6 +1,6 @@
 #include "Printing.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "workspace/Workspace.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxes.h"

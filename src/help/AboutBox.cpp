@@ -1,6 +1,6 @@
 #include "AboutBox.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "help/HelpWindows.h"
 #include "platform/ProductPicture.h"
 #include "platform/Twips.h"

@@ -1,6 +1,6 @@
 #include "HelpWindows.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "workspace/DialogFrame.h"
 #include "help/AboutBox.h"
 #include "help/HintsDialog.h"

@@ -1,6 +1,6 @@
 #include "HintsDialog.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "workspace/SettingsKeys.h"
 #include "platform/NumberText.h"
 #include "platform/Twips.h"

@@ -1,6 +1,6 @@
 #include "TagReferenceDialog.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "workspace/SettingsKeys.h"
 #include "help/HelpWindows.h"
 #include "help/TagHelp.h"

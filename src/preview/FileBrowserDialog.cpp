@@ -1,6 +1,6 @@
 #include "FileBrowserDialog.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentFiles.h"
 #include "platform/MessageBoxes.h"

@@ -1,7 +1,7 @@
 #include "PreferencesDialog.h"
 
 #include "help/HelpKeywords.h"
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentFiles.h"

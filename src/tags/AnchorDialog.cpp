@@ -1,7 +1,7 @@
 #include "AnchorDialog.h"
 
 #include "help/HelpKeywords.h"
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "platform/TextEditor.h"
 #include "tags/Insertion.h"
 

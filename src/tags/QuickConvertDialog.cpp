@@ -1,7 +1,7 @@
 #include "QuickConvertDialog.h"
 
 #include "help/HelpKeywords.h"
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
 #include "platform/TextEditor.h"

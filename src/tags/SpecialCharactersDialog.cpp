@@ -1,6 +1,6 @@
 #include "SpecialCharactersDialog.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentWindow.h"

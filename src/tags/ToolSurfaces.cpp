@@ -2,7 +2,7 @@
 
 #include "platform/ProgramIcons.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "workspace/DialogFrame.h"
 #include "workspace/SettingsKeys.h"
 #include "workspace/Workspace.h"

@@ -1,6 +1,6 @@
 #include "DocumentTools.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "platform/MessageBoxes.h"

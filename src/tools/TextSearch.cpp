@@ -1,6 +1,6 @@
 #include "TextSearch.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"

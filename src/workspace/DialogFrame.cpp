@@ -1,6 +1,6 @@
 #include "DialogFrame.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "platform/HelpEngine.h"
 #include "platform/NumberText.h"
 #include "platform/Twips.h"

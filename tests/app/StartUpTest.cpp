@@ -234,9 +234,8 @@ TEST_F(StartUpTest, SeveralFilesOpenAsSeveralDocumentsAndAPipeIsRefused)
     const QString pipe = QDir(home()).filePath("pipe.html");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     storePlacement({{"Help", "Showhints", "1"}});
-    app->MoreFiles = {QDir(home()).filePath("gone.html"), pipe, b};
     messages->expect(MessageBoxes::Answer::Ok);
-    start(a); // a pipe would block its reader for ever: it is refused without being opened
+    start(a, {QDir(home()).filePath("gone.html"), pipe, b}); // a pipe would block its reader for ever: it is refused without being opened
     QStringList captions;
     for (DocumentWindow *doc : main().openDocuments())
         captions << doc->caption();

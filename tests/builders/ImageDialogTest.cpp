@@ -146,7 +146,12 @@ TEST_F(ImageDialogTest, ChosenImageBelowTheDocumentFillsTheDialog)
     EXPECT_TRUE(messages->shown.empty()) << "no question for a file below the document";
     child("Command2")->click();
     EXPECT_EQ(ed->text(), "x<IMG SRC=\"img/a.png\" width=\"30\" height=\"20\" ALT=\"image a.png (" + size + " bytes) \">");
-    EXPECT_EQ(app->LastImageFolder, QFileInfo(png).absolutePath());
+    // The next image is looked for where this one came from.
+    choose("mnutimage");
+    dialogs->expect(Kind::Open);
+    child("SSCommand2")->click();
+    EXPECT_EQ(dialogs->asked.back().request.directory, QFileInfo(png).absolutePath());
+    child("Command1")->click();
 }
 
 TEST_F(ImageDialogTest, ImagesElsewhereAreCopiedOnlyWhenTheUserSaysSo)

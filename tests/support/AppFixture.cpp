@@ -37,9 +37,9 @@ void AppFixture::TearDown()
 {
     EXPECT_EQ(messages->pending(), 0u) << "scripted message box answers were not used";
     EXPECT_EQ(dialogs->pending(), 0u) << "scripted dialog answers were not used";
-    if (app && app->mainWindow()) {
+    if (app && app->workspace()) {
         // Leave without prompts: whatever a test left unsaved is thrown away.
-        for (DocumentWindow *doc : app->mainWindow()->openDocuments())
+        for (DocumentWindow *doc : app->workspace()->openDocuments())
             doc->discard();
     }
     app.reset();
@@ -83,9 +83,9 @@ void AppFixture::storePlacement(const std::vector<Setting> &more)
     writeSettings(more);
 }
 
-void AppFixture::start(const QString &commandLine)
+void AppFixture::start(const QString &commandLine, const QStringList &moreFiles)
 {
-    Main(*app, commandLine);
+    Main(*app, commandLine, moreFiles);
 }
 
 QAction *AppFixture::action(const QString &name)

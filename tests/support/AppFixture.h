@@ -5,7 +5,7 @@
 
 #include "platform/HelpEngine.h"
 
-#include "app/Application.h"
+#include "workspace/Application.h"
 #include "app/MainWindow.h"
 
 #include <QApplication>
@@ -57,10 +57,10 @@ protected:
     /// A stored placement (with the splash switched off), so start-up takes the normal path.
     void storePlacement(const std::vector<Setting> &more = {});
 
-    /// Runs the program's entry with this command-line argument.
-    void start(const QString &commandLine = {});
+    /// Runs the program's entry with this command-line argument and these files after it.
+    void start(const QString &commandLine = {}, const QStringList &moreFiles = {});
 
-    MainWindow &main() { return *app->mainWindow(); }
+    MainWindow &main() { return *MainWindow::of(*app); }
     QAction *action(const QString &name);
     /// Chooses a menu item as a user would: its menus open first (their rules run), then it is triggered.
     void choose(const QString &name);

@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,7 +17,6 @@
 namespace tavro {
 
 class DocumentWindow;
-class MainWindow;
 class ReadAhead;
 class RecoveryJournal;
 class TextEditor;
@@ -33,7 +33,8 @@ public:
         std::unique_ptr<HelpEngine> help;
     };
 
-    /// Services left empty get Qt's own (message boxes, dialogs) or none (help, for now).
+    /// Services left empty get Qt's own (message boxes, dialogs), or for help one that shows
+    /// nothing: the program's start hands in the help window's engine, which lives with help.
     explicit Application(Services services = {}, std::unique_ptr<Settings> settings = {});
     ~Application();
 
@@ -56,27 +57,21 @@ public:
     RecoveryJournal *recovery = nullptr;
 
     /// The file named on the command line, read while the main window is built (none in tests
-    /// unless they set one).
+    /// unless they set one); opening that file takes what was read.
     ReadAhead *readAhead = nullptr;
-
-    /// Files named on the command line after the first; start-up opens them after it.
-    QStringList MoreFiles;
-
-    /// Where the last image for a saved document was chosen; the image dialog starts there.
-    QString LastImageFolder;
 
     Settings &settings() { return *m_settings; }
     MessageBoxes &messages() { return *m_services.messages; }
     CommonDialogs &dialogs() { return *m_services.dialogs; }
     HelpEngine &help() { return *m_services.help; }
 
-    /// The main window, once start-up has made it.
-    MainWindow *mainWindow() const;
     /// The document the commands act on, and its editor; nullptr when none is open.
     DocumentWindow *activeDocument() const;
     TextEditor *activeEditor() const;
-    void setMainWindow(MainWindow *window);
-    /// The main window as features see it, once start-up has made it.
+    /// Start-up hands in the workspace and the window behind it; the application owns that
+    /// window from then on, and message boxes and common dialogs open over it.
+    void setWorkspace(Workspace *workspace, QWidget *window);
+    /// The workspace, once start-up has made it (nullptr before, and after its window is gone).
     Workspace *workspace() const;
 
     /// Every document window made in this run, in order; closed ones stay as empty slots.
@@ -91,7 +86,8 @@ public:
 private:
     Services m_services;
     std::unique_ptr<Settings> m_settings;
-    QPointer<MainWindow> m_mainWindow;
+    Workspace *m_workspace = nullptr;
+    QPointer<QWidget> m_window;
     bool m_ended = false;
 };
 

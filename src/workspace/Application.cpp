@@ -1,12 +1,9 @@
 #include "Application.h"
 
-#include "help/HelpWindow.h"
-
-#include "app/MainWindow.h"
-#include "documents/DocumentWindow.h"
 #include "platform/CommonDialogs.h"
 #include "platform/HelpEngine.h"
 #include "platform/MessageBoxes.h"
+#include "workspace/Workspace.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +15,20 @@ static void registerResources()
 
 namespace tavro {
 
+namespace {
+
+/// Help for a program that was handed none: every request is dropped.
+class NoHelp : public HelpEngine
+{
+public:
+    void showKeyword(const QString &) override {}
+    void searchKeyword(const QString &) override {}
+    void showContents() override {}
+    void showContext(int) override {}
+    void quit() override {}
+};
+
+} // namespace
 
 Application::Application(Services services, std::unique_ptr<Settings> settings)
     : m_services(std::move(services)), m_settings(std::move(settings))
@@ -30,39 +41,36 @@ Application::Application(Services services, std::unique_ptr<Settings> settings)
     if (!m_services.dialogs)
         m_services.dialogs = std::make_unique<QtCommonDialogs>();
     if (!m_services.help)
-        m_services.help = std::make_unique<QtHelpEngine>();
+        m_services.help = std::make_unique<NoHelp>();
     endProgram = [] { QCoreApplication::exit(0); };
 }
 
 Application::~Application()
 {
-    delete m_mainWindow.data();
-}
-
-MainWindow *Application::mainWindow() const
-{
-    return m_mainWindow.data();
+    delete m_window.data();
 }
 
 Workspace *Application::workspace() const
 {
-    return m_mainWindow.data();
+    return m_window ? m_workspace : nullptr;
 }
 
 DocumentWindow *Application::activeDocument() const
 {
-    return m_mainWindow ? m_mainWindow->ActiveDocument() : nullptr;
+    Workspace *ws = workspace();
+    return ws ? ws->ActiveDocument() : nullptr;
 }
 
 TextEditor *Application::activeEditor() const
 {
-    DocumentWindow *doc = activeDocument();
-    return doc ? doc->editor() : nullptr;
+    Workspace *ws = workspace();
+    return ws ? ws->activeEditor() : nullptr;
 }
 
-void Application::setMainWindow(MainWindow *window)
+void Application::setWorkspace(Workspace *workspace, QWidget *window)
 {
-    m_mainWindow = window;
+    m_workspace = workspace;
+    m_window = window;
     if (auto *qtMessages = dynamic_cast<QtMessageBoxes *>(m_services.messages.get()))
         qtMessages->setParentWindow(window);
     if (auto *qtDialogs = dynamic_cast<QtCommonDialogs *>(m_services.dialogs.get()))
