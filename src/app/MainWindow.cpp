@@ -3,9 +3,11 @@
 #include "workspace/Application.h"
 #include "app/MenuTable.h"
 #include "app/StartUp.h"
+#include "app/StatusPanel.h"
 #include "builders/Builders.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
+#include "documents/EditCommands.h"
 #include "documents/NewDocument.h"
 #include "documents/Printing.h"
 #include "documents/Recovery.h"
@@ -24,7 +26,7 @@
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
 
-#include <QClipboard>
+#include <QAbstractButton>
 #include <algorithm>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -52,13 +54,6 @@ namespace tavro {
 
 namespace {
 const char *const kToolViewItems[] = {"mnufmtbar", "mnuxttb", "mnutbx", "mnutolnun"};
-
-QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 } // namespace
 
 MainWindow *MainWindow::of(const Application &app)
@@ -167,55 +162,10 @@ void MainWindow::createMenus()
 
 void MainWindow::createStatusBar()
 {
-    m_status = new QStatusBar(this);
-    m_status->setObjectName(QStringLiteral("sstatus"));
-    m_status->setSizeGripEnabled(false);
+    m_status = new StatusPanel(this);
     setStatusBar(m_status);
-
-    m_info = makeLabel(QStringLiteral("info"), QString(), m_status);
-    m_info->setMouseTracking(true);
-    m_info->installEventFilter(this);
-    m_status->addWidget(m_info, 1);
-
-    m_date = makeLabel(QStringLiteral("Label1"), QString(), m_status);
-    m_date->setMouseTracking(true);
-    m_date->installEventFilter(this);
-    m_date->hide();
-    m_status->addPermanentWidget(m_date);
-
-    auto *counters = new QWidget(m_status);
-    counters->setObjectName(QStringLiteral("Panel3D1"));
-    auto *row = new QHBoxLayout(counters);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->addWidget(makeLabel(QStringLiteral("Label3"), QStringLiteral("Ln"), counters));
-    m_rwz = makeLabel(QStringLiteral("rwz"), QStringLiteral("0"), counters);
-    m_rwz->setMinimumWidth(48);
-    row->addWidget(m_rwz);
-    QLabel *pos = makeLabel(QStringLiteral("Label2"), QStringLiteral("Pos"), counters);
-    pos->hide();
-    QLabel *chrz = makeLabel(QStringLiteral("chrz"), QStringLiteral("0"), counters);
-    chrz->hide();
-    m_label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("0"), counters);
-    m_label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_label4->setMinimumWidth(72);
-    row->addWidget(m_label4);
-    row->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("bytes"), counters));
-    m_status->addPermanentWidget(counters);
-
-    m_clock = makeLabel(QStringLiteral("curtime(0)"), QString(), m_status);
-    m_clock->setMinimumWidth(Twips::toPixels(1035));
-    m_clock->setAlignment(Qt::AlignCenter);
-    m_clock->setMouseTracking(true);
-    m_clock->installEventFilter(this);
-    m_status->addPermanentWidget(m_clock);
-
     m_status->hide();
-
-    m_clockTimer = new QTimer(this);
-    m_clockTimer->setObjectName(QStringLiteral("Timer1"));
-    m_clockTimer->setInterval(999);
-    connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::updateClock);
-    m_clockTimer->start();
+    connect(m_status, &StatusPanel::insertRequested, this, [this](const QString &text) { InsertText(m_app, text); });
 }
 
 void MainWindow::connectHandlers()
@@ -229,12 +179,7 @@ void MainWindow::connectHandlers()
         action(QStringLiteral("mnustt"))->setChecked(show);
     });
     setMenuHandler(QStringLiteral("mnuwwr"), [this] { toggleWordWrap(); });
-    setMenuHandler(QStringLiteral("mnufnt"), [this] { chooseWindowFont(); });
-    for (const char *name : {"mnuundel", "mnuredo", "mnucut", "mnucopy", "mnupaste", "mnudelete", "mnusa", "pucut",
-                             "pucopy", "pupaste", "pudelete", "puundo", "puredo"}) {
-        const QString n = QString::fromLatin1(name);
-        setMenuHandler(n, [this, n] { editCommand(n); });
-    }
+    EditCommands::registerMenuCommands(m_app, *this);
     TagCommands::registerMenuCommands(m_app, *this);
     TextDialogs::registerMenuCommands(m_app, *this);
     Builders::registerMenuCommands(m_app, *this);
@@ -313,29 +258,24 @@ QList<DocumentWindow *> MainWindow::openDocuments() const
 
 void MainWindow::setInfo(const QString &text)
 {
-    m_info->setText(text);
+    m_status->setInfo(text);
+}
+
+void MainWindow::paintInfo()
+{
+    m_status->infoLabel()->repaint();
+}
+
+void MainWindow::setStatusField(StatusField field, const QString &text)
+{
+    QLabel *label = field == StatusField::Line ? m_status->lineLabel() : m_status->byteLabel();
+    if (label->text() != text)
+        label->setText(text);
 }
 
 QString MainWindow::info() const
 {
-    return m_info->text();
-}
-
-void MainWindow::updateClock()
-{
-    const QLocale locale;
-    // The long time format without its time zone, which has no place on a desk clock.
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    m_clock->setText(locale.toString(QTime::currentTime(), format.trimmed()));
-    m_date->setText(locale.toString(QDate::currentDate(), QLocale::LongFormat));
-}
-
-void MainWindow::fitStatusBar()
-{
-    const double widthTwips = Twips::fromPixels(width());
-    m_date->setVisible(widthTwips >= 8690);
-    m_clock->setVisible(widthTwips > 8485);
+    return m_status->info();
 }
 
 void MainWindow::setToolView(const char *ticked)
@@ -451,6 +391,11 @@ void MainWindow::tileHorizontally()
     }
 }
 
+void MainWindow::activateDocument(DocumentWindow *doc)
+{
+    m_mdi->setActiveSubWindow(doc);
+}
+
 DocumentWindow *MainWindow::NewDocumentWindow()
 {
     auto *doc = new DocumentWindow(m_app, *this);
@@ -495,30 +440,6 @@ bool MainWindow::closeAllDocuments()
     return true;
 }
 
-void MainWindow::setRecentSlot(int slot, const QString &path)
-{
-    QAction *item = action(QStringLiteral("mnuoldfile(%1)").arg(slot));
-    if (!item)
-        return;
-    item->setData(path);
-    if (path.isEmpty()) {
-        item->setText(QString());
-        item->setVisible(false);
-        return;
-    }
-    QString shown = path;
-    shown.replace(u'&', QStringLiteral("&&"));
-    item->setText(QStringLiteral("&%1 %2").arg(slot + 1).arg(shown));
-    item->setVisible(true);
-    action(QStringLiteral("ml"))->setVisible(true);
-}
-
-QString MainWindow::recentSlot(int slot) const
-{
-    const QAction *item = action(QStringLiteral("mnuoldfile(%1)").arg(slot));
-    return item ? item->data().toString() : QString();
-}
-
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_closing) {
@@ -541,7 +462,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     rememberPlacement();
-    fitStatusBar();
+    m_status->fitTo(width());
 }
 
 void MainWindow::moveEvent(QMoveEvent *event)
@@ -565,23 +486,11 @@ QRect MainWindow::normalPlacement() const
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && watched == m_date)
-        InsertText(m_app, m_date->text());
-    else if (event->type() == QEvent::MouseButtonRelease && watched == m_clock)
-        InsertText(m_app, m_clock->text());
-    else if (event->type() == QEvent::MouseButtonDblClick && watched == m_mdi->viewport()) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_mdi->viewport()) {
         // Only the empty background: a double-click a document window left unhandled comes here too.
         const auto *click = static_cast<QMouseEvent *>(event);
         if (click->button() == Qt::LeftButton && !m_mdi->viewport()->childAt(click->position().toPoint()))
             runCommand(QStringLiteral("mnubrw"));
-    }
-    if (event->type() == QEvent::MouseMove) {
-        if (watched == m_info)
-            setInfo(QStringLiteral("Information Box"));
-        else if (watched == m_date)
-            setInfo(QStringLiteral("Current Date (click to add to document)"));
-        else if (watched == m_clock)
-            setInfo(QStringLiteral("Current Time  (click to add to document)"));
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -591,9 +500,21 @@ QIcon MainWindow::launchIcon() const
     return m_launchIcon.isNull() ? defaultLaunchIcon() : m_launchIcon;
 }
 
+void MainWindow::setLaunchIcon(const QIcon &icon)
+{
+    m_launchIcon = icon;
+    const QIcon shown = launchIcon();
+    for (int bar : {0, 1})
+        if (auto *b = m_toolBars[bar]->findChild<QAbstractButton *>(QStringLiteral("Command3D16(%1)").arg(bar)))
+            b->setIcon(shown);
+    if (m_toolBox)
+        if (auto *b = m_toolBox->findChild<QAbstractButton *>(QStringLiteral("Command3D16")))
+            b->setIcon(shown);
+}
+
 QIcon MainWindow::defaultLaunchIcon()
 {
-    return QIcon(QStringLiteral(":/icons/tb/preview.svg"));
+    return Preview::defaultLaunchIcon();
 }
 
 void MainWindow::onMenuAboutToShow(const QString &menuName)
@@ -658,63 +579,6 @@ void MainWindow::fillWindowList()
                 m_mdi->setActiveSubWindow(target);
         });
         m_windowList << a;
-    }
-}
-
-void MainWindow::editCommand(const QString &name)
-{
-    DocumentWindow *doc = ActiveDocument();
-    if (!doc)
-        return;
-    TextEditor *ed = doc->editor();
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (name == u"mnuundel" || name == u"puundo") {
-        ed->undo();
-    } else if (name == u"mnuredo" || name == u"puredo") {
-        ed->redo();
-    } else if (name == u"mnucut") {
-        clipboard->clear();
-        clipboard->setText(ed->selText());
-        ed->replaceSelection(QString());
-    } else if (name == u"mnucopy") {
-        if (ed->selLength() == 0)
-            return;
-        clipboard->clear();
-        clipboard->setText(ed->selText());
-        ed->setFocus();
-    } else if (name == u"pucut") {
-        clipboard->setText(ed->selText());
-        ed->replaceSelection(QString());
-        ed->setFocus();
-    } else if (name == u"pucopy") {
-        clipboard->setText(ed->selText());
-        ed->setFocus();
-    } else if (name == u"mnupaste" || name == u"pupaste") {
-        ed->replaceSelection(TextEditor::withEditorLineBreaks(clipboard->text()));
-        ed->setFocus();
-    } else if (name == u"mnudelete" || name == u"pudelete") {
-        ed->replaceSelection(QString());
-        if (name == u"mnudelete")
-            ed->setFocus();
-    } else if (name == u"mnusa") {
-        ed->select(0, ed->textLength());
-    }
-}
-
-void MainWindow::chooseWindowFont()
-{
-    const auto chosen = m_app.dialogs().chooseFont(m_temptext->font());
-    if (!chosen)
-        return;
-    QFont font = m_temptext->font();
-    font.setFamily(chosen->family());
-    font.setPointSizeF(chosen->pointSizeF() > 0 ? chosen->pointSizeF() : font.pointSizeF());
-    font.setBold(chosen->bold());
-    font.setItalic(chosen->italic());
-    m_temptext->setFont(font);
-    if (DocumentWindow *doc = ActiveDocument()) {
-        doc->editor()->select(0, doc->editor()->textLength());
-        doc->copyWindowFont();
     }
 }
 

@@ -20,6 +20,7 @@ namespace tavro {
 
 class Application;
 class DocumentWindow;
+class StatusPanel;
 class ToolBoxWindow;
 
 /// The frame window `MDIForm1`: menus, the document area, the status bar and the window-font holder.
@@ -52,19 +53,11 @@ public:
     /// The hidden control whose font is the window font.
     QPlainTextEdit *fontHolder() const override { return m_temptext; }
 
-    // Status bar
-    QStatusBar *statusPanel() const { return m_status; }
-    QLabel *infoLabel() const { return m_info; }
-    QLabel *lineLabel() const { return m_rwz; }
-    QLabel *byteLabel() const { return m_label4; }
-    QLabel *dateLabel() const { return m_date; }
-    QLabel *clockLabel() const { return m_clock; }
+    StatusPanel *statusPanel() const { return m_status; }
     void setInfo(const QString &text) override;
     QString info() const override;
-    /// Puts the current time and date into the clock and date labels.
-    void updateClock();
-    /// Shows or hides the date and the clock to fit the window's width.
-    void fitStatusBar();
+    void paintInfo() override;
+    void setStatusField(StatusField field, const QString &text) override;
 
     /// The four tool views: each ticks its own Tool view item and unticks the others.
     void ShowBasicToolbarView();
@@ -77,7 +70,7 @@ public:
     QWidget *toolBar(int index) const { return m_toolBars[index]; }
     /// The picture the preview launch buttons show: the program's own until a browser is chosen.
     QIcon launchIcon() const override;
-    void setLaunchIcon(const QIcon &icon) { m_launchIcon = icon; }
+    void setLaunchIcon(const QIcon &icon) override;
     static QIcon defaultLaunchIcon();
 
     /// Files another start of the program handed over: each opens as a document, and the window
@@ -99,17 +92,14 @@ public:
     void focusActiveDocument(bool activate = true) override;
 
     /// Every key sequence the menus claim; document windows give these up.
-    QList<QKeySequence> menuShortcuts() const;
+    QList<QKeySequence> menuShortcuts() const override;
 
     /// Arranges the document windows one above the other, each as wide as the area.
     void tileHorizontally();
 
     /// Makes a new empty document window, shows and activates it.
     DocumentWindow *NewDocumentWindow() override;
-
-    /// Puts a path into slot i (0..3) of the recent-file list, or empties the slot.
-    void setRecentSlot(int slot, const QString &path);
-    QString recentSlot(int slot) const;
+    void activateDocument(DocumentWindow *doc) override;
 
     /// A top-level window without a parent that must not outlive the main window.
     void adoptWindow(QWidget *window) { m_adopted.append(window); }
@@ -148,20 +138,12 @@ private:
     void onSubWindowActivated();
     void fillWindowList();
     void updatePopup();
-    void editCommand(const QString &name);
-    void chooseWindowFont();
     void toggleWordWrap();
 
     Application &m_app;
     QMdiArea *m_mdi = nullptr;
     QPlainTextEdit *m_temptext = nullptr;
-    QStatusBar *m_status = nullptr;
-    QLabel *m_info = nullptr;
-    QLabel *m_date = nullptr;
-    QLabel *m_rwz = nullptr;
-    QLabel *m_label4 = nullptr;
-    QLabel *m_clock = nullptr;
-    QTimer *m_clockTimer = nullptr;
+    StatusPanel *m_status = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
     QHash<QString, std::function<void()>> m_handlers;

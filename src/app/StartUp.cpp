@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
 #include "app/SplashWindow.h"
+#include "app/StatusPanel.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "platform/MessageBoxes.h"
@@ -94,7 +95,7 @@ void restoreRecentFiles(Settings &s, MainWindow &main)
         const QString value = s.ReadSetting(QString::fromLatin1(K::RecentFilesSection),
                                              QString::fromLatin1(K::RecentFilePrefix) + QString::number(i));
         if (!value.isEmpty() && value != u"False" && value != u"unknown")
-            main.setRecentSlot(i, value);
+            SetRecentFile(main, i, value);
     }
 }
 
@@ -219,8 +220,8 @@ void StartApplication(Application &app, const QString &commandLine, const QStrin
         app.TagCase = 1;
 
     try {
-        main.clockLabel()->setText(QTime::currentTime().toString(QStringLiteral("h:mm AP")));
-        main.dateLabel()->setText(QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
+        main.statusPanel()->clockLabel()->setText(QTime::currentTime().toString(QStringLiteral("h:mm AP")));
+        main.statusPanel()->dateLabel()->setText(QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
         progress.step(100, QStringLiteral("complete"));
 
         if (!commandLine.isEmpty()) {
@@ -297,7 +298,7 @@ void SaveSettingsAtExit(Application &app, MainWindow &main)
 
     for (int i = 0; i < 4; ++i)
         s.WriteSetting(QString::fromLatin1(K::RecentFilesSection),
-                       QString::fromLatin1(K::RecentFilePrefix) + QString::number(i), main.recentSlot(i));
+                       QString::fromLatin1(K::RecentFilePrefix) + QString::number(i), RecentFile(main, i));
 }
 
 } // namespace tavro

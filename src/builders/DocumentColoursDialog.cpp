@@ -2,7 +2,6 @@
 
 #include "workspace/Application.h"
 #include "builders/Builders.h"
-#include "documents/DocumentFiles.h"
 #include "platform/CommonDialogs.h"
 #include "platform/TextEditor.h"
 #include "platform/WaitCursor.h"

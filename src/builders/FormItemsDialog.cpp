@@ -1,9 +1,8 @@
 #include "FormItemsDialog.h"
 
-#include "help/HelpKeywords.h"
+#include "workspace/HelpKeywords.h"
 #include "workspace/Application.h"
 #include "builders/TypedNumber.h"
-#include "documents/DocumentFiles.h"
 #include "platform/CommonDialogs.h"
 #include "platform/TextEditor.h"
 #include "tags/Insertion.h"

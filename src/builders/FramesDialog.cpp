@@ -1,9 +1,8 @@
 #include "FramesDialog.h"
 
-#include "help/HelpKeywords.h"
+#include "workspace/HelpKeywords.h"
 #include "workspace/Application.h"
 #include "builders/Builders.h"
-#include "documents/DocumentFiles.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TextEditor.h"

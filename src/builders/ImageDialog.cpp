@@ -1,10 +1,9 @@
 #include "ImageDialog.h"
 
-#include "help/HelpKeywords.h"
+#include "workspace/HelpKeywords.h"
 #include "workspace/Application.h"
 #include "workspace/SettingsKeys.h"
 #include "builders/TypedNumber.h"
-#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxes.h"

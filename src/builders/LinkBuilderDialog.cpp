@@ -1,9 +1,8 @@
 #include "LinkBuilderDialog.h"
 
-#include "help/HelpKeywords.h"
+#include "workspace/HelpKeywords.h"
 #include "workspace/Application.h"
 #include "workspace/SettingsKeys.h"
-#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "platform/CommonDialogs.h"
 #include "platform/HelpEngine.h"

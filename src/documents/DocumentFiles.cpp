@@ -1,7 +1,7 @@
 #include "DocumentFiles.h"
 
 #include "workspace/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxes.h"
@@ -9,7 +9,6 @@
 #include "platform/TextEditor.h"
 #include "platform/TextFile.h"
 #include "platform/WaitCursor.h"
-#include "tags/Insertion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +48,7 @@ void reportCannotOpen(Application &app, const QString &path, const QString &erro
 }
 
 /// Reads a file for a document, telling the user when it cannot be read.
-std::optional<TextFile::Loaded> loadForDocument(Application &app, MainWindow &main, const QString &path)
+std::optional<TextFile::Loaded> loadForDocument(Application &app, Workspace &main, const QString &path)
 {
     main.setInfo(QStringLiteral("Loading File - Please wait"));
     QString error;
@@ -70,21 +69,21 @@ std::optional<TextFile::Loaded> loadForDocument(Application &app, MainWindow &ma
     return loaded;
 }
 
-void reportMixedLineBreaks(MainWindow &main, const TextFormat &format)
+void reportMixedLineBreaks(Workspace &main, const TextFormat &format)
 {
     if (format.encoding != TextFormat::Encoding::Binary && format.mixedLineBreaks)
         main.setInfo(QStringLiteral("Mixed line breaks: edits are saved with ") + lineBreakName(format.lineBreak));
 }
 /// Puts a file's text in a document window: a template gives an untitled, unsaved document,
 /// any other file a saved one named by its path.
-void showLoaded(Application &app, MainWindow &main, DocumentWindow &doc, const QString &path, TextFile::Loaded loaded)
+void showLoaded(Application &app, Workspace &main, DocumentWindow &doc, const QString &path, TextFile::Loaded loaded)
 {
     const TextFormat format = loaded.format;
     if (format.encoding == TextFormat::Encoding::Binary) {
         // Said while the raw bytes go into the window, and gone once they are in.
         app.messages().beep();
         main.setInfo(QStringLiteral("Loading binary file"));
-        main.infoLabel()->repaint();
+        main.paintInfo();
         doc.setLoaded(std::move(loaded));
         main.setInfo(QString());
     } else {
@@ -101,34 +100,16 @@ void showLoaded(Application &app, MainWindow &main, DocumentWindow &doc, const Q
 }
 } // namespace
 
-QString qtFilter(const QString &pipeFilter)
-{
-    const QStringList parts = pipeFilter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i].trimmed();
-        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
-        for (QString &p : patterns)
-            if (p == u"*.*")
-                p = QStringLiteral("*");
-        const qsizetype paren = description.indexOf(u'(');
-        if (paren >= 0)
-            description = description.left(paren).trimmed();
-        filters << description + QStringLiteral(" (") + patterns.join(u' ') + u')';
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
 bool isTemplatePath(const QString &path)
 {
     return path.right(3).compare(QStringLiteral("ttm"), Qt::CaseInsensitive) == 0;
 }
 
-DocumentWindow *OpenDocumentFile(Application &app, MainWindow &main, const QString &path)
+DocumentWindow *OpenDocumentFile(Application &app, Workspace &main, const QString &path)
 {
     for (DocumentWindow *doc : main.openDocuments()) {
         if (doc->caption() == path) {
-            main.mdiArea()->setActiveSubWindow(doc);
+            main.activateDocument(doc);
             doc->editor()->setFocus();
             return doc;
         }
@@ -146,22 +127,46 @@ DocumentWindow *OpenDocumentFile(Application &app, MainWindow &main, const QStri
     return doc;
 }
 
-void AddRecentFile(MainWindow &main, const QString &path)
+void SetRecentFile(Workspace &main, int slot, const QString &path)
+{
+    QAction *item = main.action(QStringLiteral("mnuoldfile(%1)").arg(slot));
+    if (!item)
+        return;
+    item->setData(path);
+    if (path.isEmpty()) {
+        item->setText(QString());
+        item->setVisible(false);
+        return;
+    }
+    QString shown = path;
+    shown.replace(u'&', QStringLiteral("&&"));
+    item->setText(QStringLiteral("&%1 %2").arg(slot + 1).arg(shown));
+    item->setVisible(true);
+    main.action(QStringLiteral("ml"))->setVisible(true);
+}
+
+QString RecentFile(const Workspace &main, int slot)
+{
+    const QAction *item = main.action(QStringLiteral("mnuoldfile(%1)").arg(slot));
+    return item ? item->data().toString() : QString();
+}
+
+void AddRecentFile(Workspace &main, const QString &path)
 {
     if (isTemplatePath(path) || path.isEmpty())
         return;
     QStringList paths;
     for (int i = 0; i < kRecentSlots; ++i)
-        paths << main.recentSlot(i);
+        paths << RecentFile(main, i);
     for (const QString &entry : paths)
         if (!entry.isEmpty() && entry.compare(path, Qt::CaseInsensitive) == 0)
             return;
     paths.prepend(path);
     for (int i = 0; i < kRecentSlots; ++i)
-        main.setRecentSlot(i, paths[i]);
+        SetRecentFile(main, i, paths[i]);
 }
 
-bool SaveDocument(Application &app, MainWindow &main, DocumentWindow &doc, const QString &path)
+bool SaveDocument(Application &app, Workspace &main, DocumentWindow &doc, const QString &path)
 {
     Q_UNUSED(main);
     if (!doc.fileUnchangedOnDisk(path)) {
@@ -205,7 +210,7 @@ bool SaveDocument(Application &app, MainWindow &main, DocumentWindow &doc, const
     return true;
 }
 
-bool SaveDocumentAs(Application &app, MainWindow &main, DocumentWindow &doc)
+bool SaveDocumentAs(Application &app, Workspace &main, DocumentWindow &doc)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Save TAVRO Document");
@@ -224,7 +229,7 @@ bool SaveDocumentAs(Application &app, MainWindow &main, DocumentWindow &doc)
     return true;
 }
 
-void OpenCommand(Application &app, MainWindow &main)
+void OpenCommand(Application &app, Workspace &main)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Open TAVRO Document");
@@ -243,9 +248,9 @@ void OpenCommand(Application &app, MainWindow &main)
     OpenDocumentFile(app, main, *chosen);
 }
 
-void RecentFileCommand(Application &app, MainWindow &main, int slot)
+void RecentFileCommand(Application &app, Workspace &main, int slot)
 {
-    const QString path = main.recentSlot(slot);
+    const QString path = RecentFile(main, slot);
     app.settings().IniPath = path;
     if (isOpenableName(path)) {
         OpenDocumentFile(app, main, path);
@@ -255,7 +260,7 @@ void RecentFileCommand(Application &app, MainWindow &main, int slot)
                        MessageBoxes::Icon::Exclamation);
 }
 
-void SaveCommand(Application &app, MainWindow &main)
+void SaveCommand(Application &app, Workspace &main)
 {
     DocumentWindow *doc = main.ActiveDocument();
     if (!doc)
@@ -269,20 +274,20 @@ void SaveCommand(Application &app, MainWindow &main)
     doc->setSavedState(DocumentWindow::kSaved);
 }
 
-void SaveAsCommand(Application &app, MainWindow &main)
+void SaveAsCommand(Application &app, Workspace &main)
 {
     DocumentWindow *doc = main.ActiveDocument();
     if (doc && SaveDocumentAs(app, main, *doc))
         main.setInfo(QStringLiteral("File Saved"));
 }
 
-void CloseCommand(MainWindow &main)
+void CloseCommand(Workspace &main)
 {
     if (DocumentWindow *doc = main.ActiveDocument())
         doc->close();
 }
 
-void RevertCommand(Application &app, MainWindow &main)
+void RevertCommand(Application &app, Workspace &main)
 {
     DocumentWindow *doc = main.ActiveDocument();
     if (!doc)
@@ -302,7 +307,7 @@ void RevertCommand(Application &app, MainWindow &main)
     doc->editor()->setFocus();
 }
 
-void InsertFileCommand(Application &app, MainWindow &main)
+void InsertFileCommand(Application &app, Workspace &main)
 {
     if (!main.ActiveDocument())
         return;
@@ -318,7 +323,12 @@ void InsertFileCommand(Application &app, MainWindow &main)
         reportCannotOpen(app, *chosen, error);
         return;
     }
-    InsertText(app, loaded->text);
+    DocumentWindow *doc = main.ActiveDocument();
+    if (!doc)
+        return; // closed while the file was chosen
+    doc->setSavedState(DocumentWindow::kUnsaved);
+    doc->editor()->replaceSelection(loaded->text);
+    doc->editor()->setFocus();
 }
 
 } // namespace tavro

@@ -1,7 +1,7 @@
 #include "DocumentWindow.h"
 
 #include "workspace/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "documents/DocumentFiles.h"
 #include "platform/HtmlHighlighter.h"
 #include "platform/MessageBoxes.h"
@@ -19,7 +19,7 @@
 
 namespace tavro {
 
-DocumentWindow::DocumentWindow(Application &app, MainWindow &main)
+DocumentWindow::DocumentWindow(Application &app, Workspace &main)
     : m_app(app), m_main(main)
 {
     setObjectName(QStringLiteral("page"));
@@ -56,15 +56,15 @@ DocumentWindow::DocumentWindow(Application &app, MainWindow &main)
     connect(m_text, &QPlainTextEdit::cursorPositionChanged, this, &DocumentWindow::onSelectionChanged);
     connect(m_text, &TextEditor::clicked, this, &DocumentWindow::ApplyWrapMargin);
     connect(m_text, &TextEditor::mouseMoved, this, [this] {
-        if (m_main.infoLabel()->text() != u"  ")
+        if (m_main.info() != u"  ")
             m_main.setInfo(QStringLiteral("  "));
     });
     connect(m_text, &TextEditor::rightButtonPressed, this, [this](const QPoint &globalPos) {
         const bool tag = m_text->selText().trimmed().startsWith(u'<');
         m_main.action(QStringLiteral("pmln1"))->setVisible(tag);
         m_main.action(QStringLiteral("pmhelp"))->setVisible(tag);
-        if (QMenu *popup = m_main.menu(QStringLiteral("pumnu")))
-            popup->popup(globalPos);
+        if (QAction *popup = m_main.action(QStringLiteral("pumnu")); popup && popup->menu())
+            popup->menu()->popup(globalPos);
     });
 }
 
@@ -178,7 +178,7 @@ void DocumentWindow::onActivate()
 
 void DocumentWindow::updateCounters()
 {
-    m_main.byteLabel()->setText(QString::number(diskLength()));
+    m_main.setStatusField(Workspace::StatusField::Bytes, QString::number(diskLength()));
 }
 
 void DocumentWindow::onSelectionChanged()
@@ -187,10 +187,10 @@ void DocumentWindow::onSelectionChanged()
         return;
     updateCounters();
     if (m_text->selLength() > 0) {
-        m_main.lineLabel()->setText(QString());
+        m_main.setStatusField(Workspace::StatusField::Line, QString());
         return;
     }
-    m_main.lineLabel()->setText(QString::number(m_text->lineFromChar(m_text->selStart()) + 1));
+    m_main.setStatusField(Workspace::StatusField::Line, QString::number(m_text->lineFromChar(m_text->selStart()) + 1));
 }
 
 void DocumentWindow::resizeEvent(QResizeEvent *event)
@@ -211,7 +211,7 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    m_main.byteLabel()->setText(QStringLiteral("0"));
+    m_main.setStatusField(Workspace::StatusField::Bytes, QStringLiteral("0"));
     if (!m_discard && savedState() == kUnsaved) {
         m_app.CloseCancelled = 0;
         const auto answer = m_app.messages().ask(QStringLiteral("Save ") + caption() + QStringLiteral(" before closing?"),

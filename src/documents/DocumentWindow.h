@@ -10,7 +10,7 @@ class QLabel;
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 class TextEditor;
 
 /// A document window `page`: one document's text in `text1`, its saved state in `bsaved`,
@@ -26,7 +26,7 @@ public:
     static inline const QString kUnsaved = QStringLiteral("NO");
     static inline const QString kSaved = QStringLiteral("YES");
 
-    DocumentWindow(Application &app, MainWindow &main);
+    DocumentWindow(Application &app, Workspace &main);
     ~DocumentWindow() override;
 
     TextEditor *editor() const { return m_text; }
@@ -84,7 +84,7 @@ private:
     void onSelectionChanged();
 
     Application &m_app;
-    MainWindow &m_main;
+    Workspace &m_main;
     TextEditor *m_text = nullptr;
     QLabel *m_bsaved = nullptr;
     TextFormat m_format;

@@ -1,7 +1,7 @@
 #include "NewDocument.h"
 
 #include "workspace/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/NewDocumentDialog.h"
 #include "documents/TemplateDialog.h"
@@ -48,7 +48,7 @@ QString currentUserName()
     return login.isEmpty() ? qEnvironmentVariable("LOGNAME") : login;
 }
 
-void NewDocumentCommand(Application &app, MainWindow &main)
+void NewDocumentCommand(Application &app, Workspace &main)
 {
     Settings &s = app.settings();
     if (s.ReadSetting(SettingsKeys::UseTemplate) != u"Yes") {
@@ -67,12 +67,12 @@ void NewDocumentCommand(Application &app, MainWindow &main)
     ShowNewDocumentDialog(app, main);
 }
 
-void ShowNewDocumentDialog(Application &app, MainWindow &main)
+void ShowNewDocumentDialog(Application &app, Workspace &main)
 {
     DialogFrame::open<NewDocumentDialog>(app, main);
 }
 
-void ShowTemplateDialog(Application &app, MainWindow &main)
+void ShowTemplateDialog(Application &app, Workspace &main)
 {
     DialogFrame::open<TemplateDialog>(app, main);
 }

@@ -5,7 +5,7 @@
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 enum class SkeletonKind { NoTags, Dtd, NoDtd };
 
@@ -17,12 +17,12 @@ QString SkeletonText(const QString &title, const QString &comments, SkeletonKind
 QString currentUserName();
 
 /// File, New: opens the default template when the settings name one, else the New HTML Document dialog.
-void NewDocumentCommand(Application &app, MainWindow &main);
+void NewDocumentCommand(Application &app, Workspace &main);
 
 /// Shows the New HTML Document dialog `newdoc`.
-void ShowNewDocumentDialog(Application &app, MainWindow &main);
+void ShowNewDocumentDialog(Application &app, Workspace &main);
 
 /// Shows the template list dialog `tmplat`.
-void ShowTemplateDialog(Application &app, MainWindow &main);
+void ShowTemplateDialog(Application &app, Workspace &main);
 
 } // namespace tavro

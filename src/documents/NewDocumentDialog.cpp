@@ -1,7 +1,7 @@
 #include "NewDocumentDialog.h"
 
 #include "workspace/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
 
@@ -35,7 +35,7 @@ QToolButton *commentButton(const QString &name, const QString &text, const QStri
 }
 } // namespace
 
-NewDocumentDialog::NewDocumentDialog(Application &app, MainWindow &main)
+NewDocumentDialog::NewDocumentDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("  New HTML Document"), {}),
       m_app(app), m_main(main)
 {
@@ -121,7 +121,7 @@ NewDocumentDialog::NewDocumentDialog(Application &app, MainWindow &main)
     connect(name, &QToolButton::clicked, this, [this] { appendComment(QStringLiteral("  ") + currentUserName()); });
     connect(templates, &QPushButton::clicked, this, [this] {
         Application &app = m_app;
-        MainWindow &main = m_main;
+        Workspace &main = m_main;
         reject();
         ShowTemplateDialog(app, main);
     });

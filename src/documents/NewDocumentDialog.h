@@ -12,7 +12,7 @@ class QStackedWidget;
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// The New HTML Document dialog `newdoc`: a title, an optional comment and the kind of skeleton.
 class NewDocumentDialog : public DialogFrame
@@ -22,7 +22,7 @@ class NewDocumentDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "newdoc";
 
-    NewDocumentDialog(Application &app, MainWindow &main);
+    NewDocumentDialog(Application &app, Workspace &main);
 
     SkeletonKind kind() const;
 
@@ -36,7 +36,7 @@ private:
     void onKindChosen();
 
     Application &m_app;
-    MainWindow &m_main;
+    Workspace &m_main;
     QLineEdit *m_title = nullptr;
     QPlainTextEdit *m_comments = nullptr;
     QRadioButton *m_options[3] = {};

@@ -1,8 +1,8 @@
 #include "TemplateDialog.h"
 
-#include "help/HelpKeywords.h"
+#include "workspace/HelpKeywords.h"
 #include "workspace/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
@@ -43,7 +43,7 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 }
 } // namespace
 
-TemplateDialog::TemplateDialog(Application &app, MainWindow &main)
+TemplateDialog::TemplateDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Select a Template"),
                   {.placement = Placement::Stored, .sizable = true, .topKey = K::TemplateTop, .leftKey = K::TemplateLeft}),
       m_app(app), m_main(main)

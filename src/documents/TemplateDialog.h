@@ -12,7 +12,7 @@ class QWidget;
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// The template list `tmplat`: descriptions and template files kept in the settings file.
 /// The list is read whole when the dialog opens and written whole when it closes.
@@ -23,7 +23,7 @@ class TemplateDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "tmplat";
 
-    TemplateDialog(Application &app, MainWindow &main);
+    TemplateDialog(Application &app, Workspace &main);
 
     /// Descriptions and paths, in list order.
     QStringList descriptions() const;
@@ -45,7 +45,7 @@ private:
     void deleteEntry();
 
     Application &m_app;
-    MainWindow &m_main;
+    Workspace &m_main;
     QListWidget *m_names = nullptr;  // List1
     QListWidget *m_files = nullptr;  // List2, never shown
     QLabel *m_path = nullptr;        // Label1

@@ -1,6 +1,6 @@
 #include "HelpWindow.h"
 
-#include "help/HelpKeywords.h"
+#include "workspace/HelpKeywords.h"
 #include "help/TagHelp.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramDirectory.h"

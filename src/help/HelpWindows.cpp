@@ -5,7 +5,6 @@
 #include "help/AboutBox.h"
 #include "help/HintsDialog.h"
 #include "help/TagReferenceDialog.h"
-#include "tags/ToolSurfaces.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "workspace/Application.h"
 #include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
-#include "help/HelpKeywords.h"
+#include "workspace/HelpKeywords.h"
 #include "platform/TextEditor.h"
 
 #include <QAction>

@@ -57,4 +57,7 @@ private:
     QWidget *m_parent;
 };
 
+/// A dialog filter written as "Description|*.a;*.b|..." in Qt's form; "*.*" means every file.
+QString qtFilter(const QString &pipeFilter);
+
 } // namespace tavro

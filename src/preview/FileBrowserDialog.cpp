@@ -1,7 +1,7 @@
 #include "FileBrowserDialog.h"
 
 #include "workspace/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "documents/DocumentFiles.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Places.h"
@@ -166,12 +166,12 @@ QString cutNote()
     return QStringLiteral("Only the first %1 MiB of this file is shown.").arg(kPreviewLimit / (1024 * 1024));
 }
 
-void show(Application &app, MainWindow &main)
+void show(Application &app, Workspace &main)
 {
     DialogFrame::open<FileBrowserDialog>(app, main);
 }
 
-void registerMenuCommands(Application &app, MainWindow &main)
+void registerMenuCommands(Application &app, Workspace &main)
 {
     // A double-click on the empty document area runs this too.
     main.setMenuHandler(QStringLiteral("mnubrw"), [&app, &main] { show(app, main); });
@@ -189,7 +189,7 @@ DialogFrame::Frame browserFrame()
 }
 } // namespace
 
-FileBrowserDialog::FileBrowserDialog(Application &app, MainWindow &main)
+FileBrowserDialog::FileBrowserDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), kCaption, browserFrame())
     , m_main(main)
 {

@@ -17,7 +17,7 @@ class QTreeWidgetItem;
 
 namespace tavro {
 
-class MainWindow;
+class Workspace;
 
 namespace FileBrowser {
 
@@ -50,9 +50,9 @@ std::optional<PreviewText> previewText(const QString &path);
 QString cutNote();
 
 /// Opens the file browser, or brings it forward.
-void show(Application &app, MainWindow &main);
+void show(Application &app, Workspace &main);
 
-void registerMenuCommands(Application &app, MainWindow &main);
+void registerMenuCommands(Application &app, Workspace &main);
 
 } // namespace FileBrowser
 
@@ -65,7 +65,7 @@ class FileBrowserDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "bbrowz";
 
-    FileBrowserDialog(Application &app, MainWindow &main);
+    FileBrowserDialog(Application &app, Workspace &main);
 
     /// The folder whose files the file list shows.
     QString folder() const { return m_folder; }
@@ -77,7 +77,7 @@ protected:
 
 private:
     // The main window itself, for to open a file as a document, until the workspace offers it.
-    MainWindow &m_main;
+    Workspace &m_main;
     void placeChosen(int index);
     void showPlace(const QString &place);
     void openFolder(const QString &path);

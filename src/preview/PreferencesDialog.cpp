@@ -1,10 +1,9 @@
 #include "PreferencesDialog.h"
 
-#include "help/HelpKeywords.h"
+#include "workspace/HelpKeywords.h"
 #include "workspace/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
-#include "documents/DocumentFiles.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NumberText.h"
@@ -54,7 +53,7 @@ QPushButton *browseButton(const QString &name, QWidget *parent)
 
 } // namespace
 
-PreferencesDialog::PreferencesDialog(Application &app, MainWindow &main, Modality modality)
+PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality modality)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Tavro-32  Preferences"),
                   [modality] {
                       Frame f;
@@ -394,7 +393,7 @@ void PreferencesDialog::accept()
     const int option = selectedOption();
     s.WriteSetting(K::PreviewOption, NumberText::withSignPlace(option));
     const QString path = option <= 3 ? m_browsers[static_cast<std::size_t>(option)]->text() : QString();
-    Preview::UpdateLaunchButtons(m_main, Preview::DrawBrowserIcon(path));
+    m_main.setLaunchIcon(Preview::DrawBrowserIcon(path));
     s.WriteSetting(K::Preview, m_saveFile->isChecked() ? QStringLiteral("File") : QStringLiteral("Temp"));
     s.WriteSetting(K::TemplateFile, m_template->text());
     s.WriteSetting(K::UseTemplate, m_useTemplate->isChecked() ? QStringLiteral("Yes") : QStringLiteral("0"));

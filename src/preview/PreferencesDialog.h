@@ -13,7 +13,7 @@ class QTabWidget;
 
 namespace tavro {
 
-class MainWindow;
+class Workspace;
 
 /// The Preferences dialog `Prefbox`: preview browsers and mode, the style of inserted tags, and
 /// general options. Everything is written to the settings file on OK, nothing on Cancel.
@@ -24,7 +24,7 @@ class PreferencesDialog : public DialogFrame
 public:
     static constexpr const char *kObjectName = "Prefbox";
 
-    PreferencesDialog(Application &app, MainWindow &main, Modality modality);
+    PreferencesDialog(Application &app, Workspace &main, Modality modality);
 
     void accept() override;
     /// True while the first-use panel covers the Preview tab.
@@ -38,7 +38,7 @@ protected:
 
 private:
     // The main window itself, for its browser menu items and launch buttons, until the workspace offers it.
-    MainWindow &m_main;
+    Workspace &m_main;
     void load();
     void hideFirstUsePanel(bool thenChooseBrowser);
     void chooseBrowser(int row);

@@ -1,7 +1,7 @@
 #include "Preview.h"
 
 #include "workspace/Application.h"
-#include "app/MainWindow.h"
+#include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
@@ -11,7 +11,6 @@
 #include "platform/TextEditor.h"
 #include "platform/TextFile.h"
 #include "preview/PreferencesDialog.h"
-#include "tags/ToolSurfaces.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -106,7 +105,7 @@ int previewOption(Application &app)
     return static_cast<int>(NumberText::numericValue(app.settings().ReadSetting(K::PreviewOption)));
 }
 
-void PreviewDocument(Application &app, MainWindow &main)
+void PreviewDocument(Application &app, Workspace &main)
 {
     DocumentWindow *doc = main.ActiveDocument();
     if (!doc)
@@ -170,7 +169,7 @@ void PreviewDocument(Application &app, MainWindow &main)
     startBrowser(app, launchCommand, launchPath);
 }
 
-void RefreshBrowserMenu(Application &app, MainWindow &main)
+void RefreshBrowserMenu(Application &app, Workspace &main)
 {
     for (int i = 1; i <= 4; ++i) {
         QAction *item = main.action(pprefName(i - 1));
@@ -190,7 +189,7 @@ void RefreshBrowserMenu(Application &app, MainWindow &main)
         current->setChecked(true);
 }
 
-void choosePreviewOption(Application &app, MainWindow &main, int index)
+void choosePreviewOption(Application &app, Workspace &main, int index)
 {
     for (int i = 0; i <= 4; ++i) {
         QAction *item = main.action(pprefName(i));
@@ -199,31 +198,24 @@ void choosePreviewOption(Application &app, MainWindow &main, int index)
     }
     app.settings().WriteSetting(K::PreviewOption, NumberText::withSignPlace(index));
     const QString path = index <= 3 ? main.action(pprefName(index))->data().toString() : QString();
-    UpdateLaunchButtons(main, DrawBrowserIcon(path));
+    main.setLaunchIcon(DrawBrowserIcon(path));
 }
 
 QIcon DrawBrowserIcon(const QString &path)
 {
     const QString program = browserProgram(path);
     if (program.isEmpty())
-        return MainWindow::defaultLaunchIcon();
-    const QIcon generic = QIcon::fromTheme(QStringLiteral("application-x-executable"), MainWindow::defaultLaunchIcon());
+        return defaultLaunchIcon();
+    const QIcon generic = QIcon::fromTheme(QStringLiteral("application-x-executable"), defaultLaunchIcon());
     return ProgramIcons::iconFor(program, generic);
 }
 
-void UpdateLaunchButtons(MainWindow &main, const QIcon &icon)
+QIcon defaultLaunchIcon()
 {
-    main.setLaunchIcon(icon);
-    for (int bar : {0, 1})
-        if (auto *b = main.toolBar(bar)->findChild<QAbstractButton *>(QStringLiteral("Command3D16(%1)").arg(bar)))
-            b->setIcon(icon);
-    if (main.action(QStringLiteral("mnutbx"))->isChecked())
-        if (ToolBoxWindow *box = main.toolBoxWindow())
-            if (auto *b = box->findChild<QAbstractButton *>(QStringLiteral("Command3D16")))
-                b->setIcon(icon);
+    return QIcon(QStringLiteral(":/icons/tb/preview.svg"));
 }
 
-void registerMenuCommands(Application &app, MainWindow &main)
+void registerMenuCommands(Application &app, Workspace &main)
 {
     main.setMenuHandler(QStringLiteral("mnuprevvv"), [&app, &main] { PreviewDocument(app, main); });
     main.setMenuHandler(QStringLiteral("mnupref"), [&app, &main] {

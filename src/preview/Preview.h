@@ -6,7 +6,7 @@
 namespace tavro {
 
 class Application;
-class MainWindow;
+class Workspace;
 
 /// Preview of the active document in the user's browser, and the browser choice of
 /// Edit > Preferences.
@@ -26,22 +26,22 @@ void writeBrowser(Application &app, int number, const QString &path);
 QString browserProgram(const QString &setting);
 
 /// Hands the active document to the chosen browser (or only saves it).
-void PreviewDocument(Application &app, MainWindow &main);
+void PreviewDocument(Application &app, Workspace &main);
 
 /// Refills the browser items `ppref(0..4)` of Edit > Preferences from the settings.
-void RefreshBrowserMenu(Application &app, MainWindow &main);
+void RefreshBrowserMenu(Application &app, Workspace &main);
 
 /// The user chose `ppref(index)`: it becomes the preview option and the launch buttons show it.
-void choosePreviewOption(Application &app, MainWindow &main, int index);
+void choosePreviewOption(Application &app, Workspace &main, int index);
 
 /// The picture for the browser at `path`; the program's own picture when the path names no
 /// program (DrawBrowserIcon).
 QIcon DrawBrowserIcon(const QString &path);
 
-/// Puts `icon` on the launch buttons of both toolbars, and on the tool box's while it is shown.
-void UpdateLaunchButtons(MainWindow &main, const QIcon &icon);
+/// The program's own picture for the launch buttons, shown until a browser is chosen.
+QIcon defaultLaunchIcon();
 
-void registerMenuCommands(Application &app, MainWindow &main);
+void registerMenuCommands(Application &app, Workspace &main);
 
 } // namespace Preview
 } // namespace tavro

@@ -1,6 +1,6 @@
 #include "CustomToolDialog.h"
 
-#include "help/HelpKeywords.h"
+#include "workspace/HelpKeywords.h"
 #include "workspace/Application.h"
 #include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"

@@ -1,6 +1,6 @@
 #include "HeaderDialog.h"
 
-#include "help/HelpKeywords.h"
+#include "workspace/HelpKeywords.h"
 #include "workspace/Application.h"
 #include "platform/TextEditor.h"
 #include "tags/Insertion.h"

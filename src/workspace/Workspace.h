@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -45,6 +46,8 @@ public:
     virtual QList<DocumentWindow *> openDocuments() const = 0;
     /// Makes a new empty document window, shows and activates it.
     virtual DocumentWindow *NewDocumentWindow() = 0;
+    /// Makes this open document the active one.
+    virtual void activateDocument(DocumentWindow *doc) = 0;
     /// Activates the program's window (unless `activate` is false) and puts the keyboard focus
     /// in the active document's text.
     virtual void focusActiveDocument(bool activate = true) = 0;
@@ -59,15 +62,25 @@ public:
 
     /// The picture the preview launch buttons show, wherever they are drawn.
     virtual QIcon launchIcon() const = 0;
+    /// Shows this picture on every launch button; a null icon brings back the program's own.
+    virtual void setLaunchIcon(const QIcon &icon) = 0;
 
     /// The menu item with this object name (menus answer with their menu action), for a
     /// command that enables, ticks or hides one.
     virtual QAction *action(const QString &name) const = 0;
+    /// Every key sequence the menus claim; document windows give these up.
+    virtual QList<QKeySequence> menuShortcuts() const = 0;
 
     /// Puts a message in the info panel of the status bar.
     virtual void setInfo(const QString &text) = 0;
     /// The message the info panel shows.
     virtual QString info() const = 0;
+    /// Paints the info panel at once, for a message shown before a long step.
+    virtual void paintInfo() = 0;
+
+    /// The status bar fields the active document fills.
+    enum class StatusField { Line, Bytes };
+    virtual void setStatusField(StatusField field, const QString &text) = 0;
 
     /// Runs the command registered under this name (a menu item's, or a feature's own).
     virtual void runCommand(const QString &name) = 0;

@@ -197,17 +197,17 @@ TEST_F(MainWindowTest, StatusBarFitsTheWidthAndExplainsItself)
     };
     for (const Case &c : {Case{8400, false, false}, Case{8600, false, true}, Case{8700, true, true}}) {
         main().resize(c.twips / 15, 400);
-        EXPECT_EQ(main().dateLabel()->isVisible(), c.date) << c.twips;
-        EXPECT_EQ(main().clockLabel()->isVisible(), c.clock) << c.twips;
+        EXPECT_EQ(main().statusPanel()->dateLabel()->isVisible(), c.date) << c.twips;
+        EXPECT_EQ(main().statusPanel()->clockLabel()->isVisible(), c.clock) << c.twips;
     }
-    QTest::mouseMove(main().infoLabel());
-    EXPECT_EQ(main().infoLabel()->text(), "Information Box");
-    QTest::mouseMove(main().dateLabel());
-    EXPECT_EQ(main().infoLabel()->text(), "Current Date (click to add to document)");
-    QTest::mouseMove(main().clockLabel());
-    EXPECT_EQ(main().infoLabel()->text(), "Current Time  (click to add to document)");
+    QTest::mouseMove(main().statusPanel()->infoLabel());
+    EXPECT_EQ(main().info(), "Information Box");
+    QTest::mouseMove(main().statusPanel()->dateLabel());
+    EXPECT_EQ(main().info(), "Current Date (click to add to document)");
+    QTest::mouseMove(main().statusPanel()->clockLabel());
+    EXPECT_EQ(main().info(), "Current Time  (click to add to document)");
     QTest::mouseMove(main().NewDocumentWindow()->editor()->viewport());
-    EXPECT_EQ(main().infoLabel()->text(), "  ");
+    EXPECT_EQ(main().info(), "  ");
 }
 
 TEST_F(MainWindowTest, DateAndTimeGoIntoTheDocument)
@@ -215,11 +215,11 @@ TEST_F(MainWindowTest, DateAndTimeGoIntoTheDocument)
     main().resize(900, 500);
     action("mnustt")->trigger();
     DocumentWindow *doc = main().NewDocumentWindow();
-    main().updateClock();
-    const QString date = main().dateLabel()->text();
-    const QString time = main().clockLabel()->text();
-    QTest::mouseDClick(main().dateLabel(), Qt::LeftButton);
-    QTest::mouseClick(main().clockLabel(), Qt::LeftButton);
+    main().statusPanel()->updateClock();
+    const QString date = main().statusPanel()->dateLabel()->text();
+    const QString time = main().statusPanel()->clockLabel()->text();
+    QTest::mouseDClick(main().statusPanel()->dateLabel(), Qt::LeftButton);
+    QTest::mouseClick(main().statusPanel()->clockLabel(), Qt::LeftButton);
     EXPECT_TRUE(doc->editor()->text().startsWith(date)) << doc->editor()->text().toStdString();
     EXPECT_TRUE(doc->editor()->text().endsWith(time));
     EXPECT_EQ(doc->savedState(), "NO");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "app/SplashWindow.h"
+#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
 
@@ -173,7 +174,7 @@ TEST_F(StartUpTest, RecentFileSlots)
     QAction *third = action("mnuoldfile(2)");
     EXPECT_TRUE(third->isVisible());
     EXPECT_EQ(third->text(), "&3 /home/me/a&&b.html");
-    EXPECT_EQ(main().recentSlot(2), "/home/me/a&b.html");
+    EXPECT_EQ(RecentFile(main(), 2), "/home/me/a&b.html");
     EXPECT_TRUE(action("ml")->isVisible());
 }
 
@@ -215,7 +216,7 @@ TEST_F(StartUpTest, CommandLineFile)
         EXPECT_EQ(activeDocument()->caption(), path);
         EXPECT_EQ(activeDocument()->savedState(), "YES");
         EXPECT_EQ(activeEditor()->text(), "<HTML>\n</HTML>\n");
-        EXPECT_EQ(main().recentSlot(0), path);
+        EXPECT_EQ(RecentFile(main(), 0), path);
         EXPECT_EQ(hintsShown.count(), 0) << "hints come only when Showscreen is \"nope\"";
     }
 

@@ -20,8 +20,8 @@ using Kind = ScriptedCommonDialogs::Kind;
 class DocumentWindowTest : public RunningAppFixture
 {
 protected:
-    QString rwz() { return main().lineLabel()->text(); }
-    QString bytes() { return main().byteLabel()->text(); }
+    QString rwz() { return main().statusPanel()->lineLabel()->text(); }
+    QString bytes() { return main().statusPanel()->byteLabel()->text(); }
 };
 
 TEST_F(DocumentWindowTest, NewWindowShowsItsMenusForGood)
@@ -70,7 +70,7 @@ TEST_F(DocumentWindowTest, SavedStateFollowsChangesAndSaves)
     EXPECT_EQ(doc->savedState(), "YES");
     EXPECT_EQ(doc->caption(), path);
     EXPECT_EQ(fileBytes(path), "x");
-    EXPECT_EQ(main().recentSlot(0), path);
+    EXPECT_EQ(RecentFile(main(), 0), path);
 
     doc->editor()->setSelStart(0);
     EXPECT_EQ(doc->savedState(), "YES") << "moving the caret changes nothing";

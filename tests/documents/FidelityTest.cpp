@@ -105,11 +105,11 @@ TEST_F(FidelityTest, OpeningSaysWhatIsUnusual)
 {
     // "Loading binary file" is said while the bytes go in, and is gone once they are in.
     OpenDocumentFile(*app, main(), writeFile("bin.dat", QByteArray("a\0b", 3)));
-    EXPECT_EQ(main().infoLabel()->text(), "");
+    EXPECT_EQ(main().info(), "");
     OpenDocumentFile(*app, main(), writeFile("mixed.html", "a\r\nb\nc\r\n"));
-    EXPECT_EQ(main().infoLabel()->text(), "Mixed line breaks: edits are saved with CR LF");
+    EXPECT_EQ(main().info(), "Mixed line breaks: edits are saved with CR LF");
     OpenDocumentFile(*app, main(), writeFile("plain.html", "a\nb\n"));
-    EXPECT_EQ(main().infoLabel()->text(), "");
+    EXPECT_EQ(main().info(), "");
 }
 
 TEST_F(FidelityTest, CharactersWindows1252CannotHoldAskForUtf8)

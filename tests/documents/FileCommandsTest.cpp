@@ -1,5 +1,6 @@
 #include "support/AppFixture.h"
 
+#include "platform/CommonDialogs.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
@@ -22,7 +23,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < 4; ++i)
-            out << main().recentSlot(i);
+            out << RecentFile(main(), i);
         return out;
     }
 };
@@ -119,12 +120,12 @@ TEST_F(FileCommandsTest, SaveOnUntitledRunsSaveAsAndCancelChangesNothing)
     dialogs->expect(Kind::Save);
     action("mnusave")->trigger();
     EXPECT_EQ(doc->savedState(), "NO");
-    EXPECT_NE(main().infoLabel()->text(), "File Saved");
+    EXPECT_NE(main().info(), "File Saved");
 
     const QString path = QDir(home()).filePath("new.html");
     dialogs->expect(Kind::Save, path);
     action("mnusave")->trigger();
-    EXPECT_EQ(main().infoLabel()->text(), "File Saved");
+    EXPECT_EQ(main().info(), "File Saved");
     EXPECT_EQ(doc->savedState(), "YES");
     EXPECT_EQ(doc->caption(), path);
     EXPECT_EQ(fileBytes(path), "text");
@@ -133,7 +134,7 @@ TEST_F(FileCommandsTest, SaveOnUntitledRunsSaveAsAndCancelChangesNothing)
     main().setInfo("");
     action("mnusave")->trigger(); // saves to the caption without asking
     EXPECT_EQ(fileBytes(path), "text!");
-    EXPECT_EQ(main().infoLabel()->text(), "File Saved");
+    EXPECT_EQ(main().info(), "File Saved");
 
     const QString other = QDir(home()).filePath("copy.html");
     dialogs->expect(Kind::Save, other);
@@ -155,7 +156,7 @@ TEST_F(FileCommandsTest, FailedSaveKeepsStateCaptionAndOldFile)
     EXPECT_TRUE(messages->shown.back().text.startsWith("Cannot save " + bad));
     EXPECT_EQ(doc->caption(), path);
     EXPECT_EQ(doc->savedState(), "NO");
-    EXPECT_NE(main().infoLabel()->text(), "File Saved");
+    EXPECT_NE(main().info(), "File Saved");
     EXPECT_EQ(fileBytes(path), "old");
 }
 
@@ -177,7 +178,7 @@ TEST_F(FileCommandsTest, SaveAsksBeforeOverwritingAFileChangedElsewhere)
     EXPECT_EQ(messages->shown[0], question);
     EXPECT_EQ(fileBytes(path), "theirs, longer");
     EXPECT_EQ(doc->savedState(), "NO");
-    EXPECT_NE(main().infoLabel()->text(), "File Saved");
+    EXPECT_NE(main().info(), "File Saved");
 
     messages->expect(Answer::Yes);
     choose("mnusave");

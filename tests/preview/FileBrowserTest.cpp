@@ -1,5 +1,6 @@
 #include "support/AppFixture.h"
 
+#include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
 #include "preview/FileBrowserDialog.h"
@@ -353,7 +354,7 @@ TEST_F(FileBrowserTest, OpenTakesTheSelectedFileIntoADocument)
         ASSERT_NE(activeDocument(), nullptr) << c.how;
         EXPECT_EQ(activeDocument()->caption(), path) << c.how;
         EXPECT_EQ(activeEditor()->text(), QString::fromUtf8(fileBytes(path))) << c.how;
-        EXPECT_EQ(main().recentSlot(0), path) << c.how;
+        EXPECT_EQ(RecentFile(main(), 0), path) << c.how;
         EXPECT_TRUE(main().isEnabled()) << c.how;
     }
     EXPECT_EQ(main().openDocuments().size(), 3);

@@ -168,7 +168,7 @@ TEST_F(PreviewTest, SaveOnlyOptionWritesButStartsNoBrowser)
         main().setInfo({});
         DocumentWindow *doc = editedDocument(folder);
         choose("mnuprevvv");
-        EXPECT_EQ(main().infoLabel()->text(), "FILE SAVED") << mode.toStdString();
+        EXPECT_EQ(main().info(), "FILE SAVED") << mode.toStdString();
         if (mode == u"File") {
             EXPECT_EQ(fileBytes(folder + "/page.html"), "new <P>saved</P>\n");
             EXPECT_EQ(doc->savedState(), "YES");

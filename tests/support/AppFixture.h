@@ -7,6 +7,7 @@
 
 #include "workspace/Application.h"
 #include "app/MainWindow.h"
+#include "app/StatusPanel.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

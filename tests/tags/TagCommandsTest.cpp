@@ -276,7 +276,7 @@ TEST_F(TagTest, ToolbarSaveIsTheSaveCommand)
     dialogs->expect(ScriptedCommonDialogs::Kind::Save, path);
     click("Command3D1(0)");
     EXPECT_EQ(activeDocument()->savedState(), "YES");
-    EXPECT_EQ(main().infoLabel()->text(), "File Saved");
+    EXPECT_EQ(main().info(), "File Saved");
 }
 
 } // namespace

@@ -36,7 +36,7 @@ protected:
         ToolButton *b = button(name);
         QTest::mouseMove(b->parentWidget(), QPoint(1, 1)); // off the button first: a move needs somewhere to go
         QTest::mouseMove(b);
-        return main().infoLabel()->text();
+        return main().info();
     }
 };
 
@@ -141,7 +141,7 @@ TEST_F(ToolSurfacesTest, HoverTexts)
     EXPECT_EQ(hover("Command3D13(0)"), "<P ALIGN=RIGHT></P> - text is selected") << "hover texts keep their case";
 
     QTest::mouseMove(main().toolBar(0), QPoint(main().toolBar(0)->width() - 2, 2));
-    EXPECT_EQ(main().infoLabel()->text(), "  ");
+    EXPECT_EQ(main().info(), "  ");
 }
 
 TEST_F(ToolSurfacesTest, RightClickOnTheBarBackgroundOffersTheViews)

@@ -26,10 +26,10 @@ protected:
 TEST_F(LineBreakCountTest, CheckerReportsTheBytesTheStatusBarShows)
 {
     openFile("<HTML>\r\n<HEAD><TITLE>t</TITLE></HEAD>\r\n<BODY><B>x</B></BODY>\r\n</HTML>\r\n");
-    ASSERT_EQ(main().byteLabel()->text(), "71");
+    ASSERT_EQ(main().statusPanel()->byteLabel()->text(), "71");
     messages->expect(Answer::Ok);
     choose("mnuctp");
-    EXPECT_EQ(main().infoLabel()->text(), "Finished Checking Document   -  71 bytes");
+    EXPECT_EQ(main().info(), "Finished Checking Document   -  71 bytes");
 }
 
 TEST_F(LineBreakCountTest, TagRemovalLimitsCountBreaksAsOnDisk)

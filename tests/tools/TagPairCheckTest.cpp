@@ -92,7 +92,7 @@ TEST_F(CheckCommandTest, CancelStopsAfterTheRow)
     EXPECT_EQ(messages->shown[0].buttons, MessageBoxes::Buttons::OkCancel);
     EXPECT_EQ(messages->shown[0].icon, MessageBoxes::Icon::Exclamation);
     EXPECT_EQ(messages->shown[1].text, "Missing closing Head tag.");
-    EXPECT_EQ(main().infoLabel()->text(), "Match check Aborted.");
+    EXPECT_EQ(main().info(), "Match check Aborted.");
     EXPECT_EQ(doc->editor()->text(), "<B>no head");
     EXPECT_EQ(doc->savedState(), "YES") << "checking changes nothing";
     EXPECT_EQ(doc->editor()->selStart(), 3) << "and leaves the selection where it was";
@@ -110,7 +110,7 @@ TEST_F(CheckCommandTest, OkOnEveryMessageRunsToTheEnd)
     EXPECT_EQ(messages->shown[0].text, "Missing 1 closing Bold tag!");
     EXPECT_EQ(messages->shown[1].text, "Finished Checking Document");
     EXPECT_EQ(messages->shown[1].buttons, MessageBoxes::Buttons::Ok);
-    EXPECT_EQ(main().infoLabel()->text(), TPC::finishedCaption(kValid.size() + 4));
+    EXPECT_EQ(main().info(), TPC::finishedCaption(kValid.size() + 4));
 }
 
 /// One document that gives every row of the check a message of its own. The four elements that
@@ -193,7 +193,7 @@ TEST_F(CheckCommandTest, EveryRowCountsItsOwnTexts)
     }
     EXPECT_EQ(messages->shown.back(),
               (Shown{"Finished Checking Document", MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Exclamation, ""}));
-    EXPECT_EQ(main().infoLabel()->text(), QString("Finished Checking Document   -  %1 bytes").arg(text.size()));
+    EXPECT_EQ(main().info(), QString("Finished Checking Document   -  %1 bytes").arg(text.size()));
     EXPECT_EQ(ed->text(), text);
 }
 

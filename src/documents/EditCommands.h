@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tavro {
+class Application;
+class Workspace;
+}
+
+/// The Edit menu's and the document pop-up menu's clipboard, undo and select-all commands on the
+/// active document, and the window font (Edit > Font).
+namespace tavro::EditCommands {
+
+void registerMenuCommands(Application &app, Workspace &main);
+
+} // namespace tavro::EditCommands
