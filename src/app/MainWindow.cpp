@@ -16,6 +16,7 @@
 #include "tags/TagCommands.h"
 #include "tags/TextDialogs.h"
 #include "tags/ToolSurfaces.h"
+#include "tags/ToolViews.h"
 #include "preview/FileBrowserDialog.h"
 #include "help/TagHelp.h"
 #include "help/HelpWindows.h"
@@ -52,10 +53,6 @@
 
 namespace tavro {
 
-namespace {
-const char *const kToolViewItems[] = {"mnufmtbar", "mnuxttb", "mnutbx", "mnutolnun"};
-} // namespace
-
 MainWindow *MainWindow::of(const Application &app)
 {
     return dynamic_cast<MainWindow *>(app.workspace());
@@ -75,12 +72,9 @@ MainWindow::MainWindow(Application &app)
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    for (int index : {1, 0}) {
-        auto *panel = new ToolBarPanel(index, m_app, *this, central);
-        panel->hide();
-        column->addWidget(panel);
-        m_toolBars[index] = panel;
-    }
+    m_tools = std::make_unique<ToolViews>(m_app, *this, central);
+    for (int index : {1, 0})
+        column->addWidget(m_tools->toolBar(index));
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
@@ -200,10 +194,7 @@ void MainWindow::connectHandlers()
     setMenuHandler(QStringLiteral("mnuisf"), [this] { InsertFileCommand(m_app, *this); });
     for (int i = 0; i < 4; ++i)
         setMenuHandler(QStringLiteral("mnuoldfile(%1)").arg(i), [this, i] { RecentFileCommand(m_app, *this, i); });
-    setMenuHandler(QStringLiteral("mnufmtbar"), [this] { ShowBasicToolbarView(); });
-    setMenuHandler(QStringLiteral("mnuxttb"), [this] { ShowExtendedToolbarView(); });
-    setMenuHandler(QStringLiteral("mnutbx"), [this] { ShowToolBoxView(); });
-    setMenuHandler(QStringLiteral("mnutolnun"), [this] { ShowNoToolsView(); });
+    m_tools->registerMenuCommands();
     setMenuHandler(QStringLiteral("mnuca"), [this] {
         m_app.CloseCancelled = 0;
         closeAllDocuments();
@@ -244,7 +235,7 @@ TextEditor *MainWindow::activeEditor() const
 
 bool MainWindow::isProgramWindow(const QWidget *window) const
 {
-    return window && (window == this || window == static_cast<const QWidget *>(toolBoxWindow()));
+    return window && (window == this || window == static_cast<const QWidget *>(m_tools->toolBoxWindow()));
 }
 
 QList<DocumentWindow *> MainWindow::openDocuments() const
@@ -278,71 +269,14 @@ QString MainWindow::info() const
     return m_status->info();
 }
 
-void MainWindow::setToolView(const char *ticked)
-{
-    for (const char *name : kToolViewItems)
-        action(QString::fromLatin1(name))->setChecked(qstrcmp(name, ticked) == 0);
-}
-
-ToolBoxWindow *MainWindow::toolBoxWindow() const
-{
-    return m_toolBox.data();
-}
-
-void MainWindow::closeToolBox()
-{
-    // Its close writes its position and ticks None; the caller then sets its own view.
-    if (m_toolBox)
-        m_toolBox->close();
-}
-
-void MainWindow::ShowBasicToolbarView()
-{
-    closeToolBox();
-    setToolView("mnufmtbar");
-    m_toolBars[0]->hide();
-    m_toolBars[1]->show();
-}
-
-void MainWindow::ShowExtendedToolbarView()
-{
-    closeToolBox();
-    setToolView("mnuxttb");
-    m_toolBars[1]->hide();
-    m_toolBars[0]->show();
-    if (auto *preview = m_toolBars[0]->findChild<QWidget *>(QStringLiteral("Command3D16(0)")))
-        preview->setFocus();
-}
-
-void MainWindow::ShowToolBoxView()
-{
-    if (!m_toolBox) {
-        m_toolBox = new ToolBoxWindow(m_app, *this);
-        m_toolBox->show();
-    }
-    m_toolBars[0]->hide();
-    m_toolBars[1]->hide();
-    setToolView("mnutbx");
-}
-
-void MainWindow::ShowNoToolsView()
-{
-    closeToolBox();
-    setToolView("mnutolnun");
-    m_toolBars[0]->hide();
-    m_toolBars[1]->hide();
-}
-
 void MainWindow::DisableToolBox()
 {
-    if (m_toolBox && action(QStringLiteral("mnutbx"))->isChecked())
-        m_toolBox->setCovered(true);
+    m_tools->setToolBoxCovered(true);
 }
 
 void MainWindow::EnableToolBox()
 {
-    if (m_toolBox && action(QStringLiteral("mnutbx"))->isChecked())
-        m_toolBox->setCovered(false);
+    m_tools->setToolBoxCovered(false);
 }
 
 void MainWindow::runCommand(const QString &name)
@@ -503,13 +437,7 @@ QIcon MainWindow::launchIcon() const
 void MainWindow::setLaunchIcon(const QIcon &icon)
 {
     m_launchIcon = icon;
-    const QIcon shown = launchIcon();
-    for (int bar : {0, 1})
-        if (auto *b = m_toolBars[bar]->findChild<QAbstractButton *>(QStringLiteral("Command3D16(%1)").arg(bar)))
-            b->setIcon(shown);
-    if (m_toolBox)
-        if (auto *b = m_toolBox->findChild<QAbstractButton *>(QStringLiteral("Command3D16")))
-            b->setIcon(shown);
+    m_tools->showLaunchIcon(launchIcon());
 }
 
 QIcon MainWindow::defaultLaunchIcon()

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QMdiArea;
@@ -21,7 +22,7 @@ namespace tavro {
 class Application;
 class DocumentWindow;
 class StatusPanel;
-class ToolBoxWindow;
+class ToolViews;
 
 /// The frame window `MDIForm1`: menus, the document area, the status bar and the window-font holder.
 /// It is the workspace features talk to.
@@ -59,15 +60,8 @@ public:
     void paintInfo() override;
     void setStatusField(StatusField field, const QString &text) override;
 
-    /// The four tool views: each ticks its own Tool view item and unticks the others.
-    void ShowBasicToolbarView();
-    void ShowExtendedToolbarView();
-    void ShowToolBoxView();
-    void ShowNoToolsView();
-    /// The floating tool box window, while it exists.
-    ToolBoxWindow *toolBoxWindow() const;
-    /// The toolbar panel `toolba(index)`: 1 is the Tool bar, 0 the Extended tool bar.
-    QWidget *toolBar(int index) const { return m_toolBars[index]; }
+    /// The two tool bars and the floating tool box, and which of them shows.
+    ToolViews &toolViews() const { return *m_tools; }
     /// The picture the preview launch buttons show: the program's own until a browser is chosen.
     QIcon launchIcon() const override;
     void setLaunchIcon(const QIcon &icon) override;
@@ -133,7 +127,6 @@ private:
     void createMenus();
     void createStatusBar();
     void connectHandlers();
-    void setToolView(const char *ticked);
     void onMenuAboutToShow(const QString &menuName);
     void onSubWindowActivated();
     void fillWindowList();
@@ -151,10 +144,8 @@ private:
     QList<QPointer<QWidget>> m_adopted;
     QRect m_normalPlacement;
     QList<QAction *> m_windowList;
-    QWidget *m_toolBars[2] = {};
-    QPointer<ToolBoxWindow> m_toolBox;
+    std::unique_ptr<ToolViews> m_tools;
     QIcon m_launchIcon;
-    void closeToolBox();
 
     void rememberPlacement();
 };

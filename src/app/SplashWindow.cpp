@@ -2,6 +2,7 @@
 
 #include "workspace/Application.h"
 #include "app/MainWindow.h"
+#include "tags/ToolViews.h"
 #include "workspace/SettingsKeys.h"
 #include "platform/NumberText.h"
 #include "platform/ProductPicture.h"
@@ -131,7 +132,7 @@ void SplashWindow::onPauseOver()
 void SplashWindow::showToolBoxIfChosen()
 {
     if (m_app.settings().ReadSetting(SettingsKeys::Tools) == u"TOOL BOX")
-        m_main.ShowToolBoxView();
+        m_main.toolViews().ShowToolBoxView();
 }
 
 void SplashWindow::closeEvent(QCloseEvent *event)

@@ -16,6 +16,7 @@
 #include "platform/ReadAhead.h"
 #include "platform/Twips.h"
 #include "tags/ToolSurfaces.h"
+#include "tags/ToolViews.h"
 
 #include <QAction>
 #include <QDate>
@@ -104,7 +105,7 @@ void defaultPlacement(Application &app, MainWindow &main)
     placeWindow(main, QRect(0, 0, Twips::toPixels(9655), Twips::toPixels(6200)));
     main.show();
     OfferRecovery(app, main);
-    main.ShowBasicToolbarView();
+    main.toolViews().ShowBasicToolbarView();
     main.statusPanel()->show();
     main.action(QStringLiteral("mnustt"))->setChecked(true);
     Settings &s = app.settings();
@@ -142,14 +143,14 @@ bool restoreStoredChoices(Application &app, MainWindow &main, Progress &progress
 
     const QString tools = s.ReadSetting(K::Tools);
     if (tools == u"NONE")
-        main.ShowNoToolsView();
+        main.toolViews().ShowNoToolsView();
     else if (tools == u"TOOL BOX") {
         if (!progress.active)
-            main.ShowToolBoxView(); // otherwise the splash's end shows it
+            main.toolViews().ShowToolBoxView(); // otherwise the splash's end shows it
     } else if (tools == u"EXTENDED")
-        main.ShowExtendedToolbarView();
+        main.toolViews().ShowExtendedToolbarView();
     else if (tools == u"BASIC")
-        main.ShowBasicToolbarView();
+        main.toolViews().ShowBasicToolbarView();
 
     progress.step(55, QStringLiteral("toolbox"));
     if (s.ReadSetting(K::TextWrap) == u"True")
@@ -274,7 +275,7 @@ void SaveSettingsAtExit(Application &app, MainWindow &main)
         s.WriteSetting(K::Tools, QStringLiteral("EXTENDED"));
     } else if (ticked("mnutbx")) {
         s.WriteSetting(K::Tools, QStringLiteral("TOOL BOX"));
-        if (QWidget *toolBox = main.toolBoxWindow()) {
+        if (QWidget *toolBox = main.toolViews().toolBoxWindow()) {
             s.WriteSetting(K::ToolboxTop, NumberText::withSignPlace(Twips::fromPixels(toolBox->y())));
             s.WriteSetting(K::ToolboxLeft, NumberText::withSignPlace(Twips::fromPixels(toolBox->x())));
             toolBox->close();

@@ -88,7 +88,7 @@ TEST_F(DesktopTest, DialogsShareOneFrame)
                                {"tmplat", "Select a Template", true, true},
                                {"changeform", "Search / Replace", false, false}};
     openDocument("text");
-    main().ShowToolBoxView();
+    main().toolViews().ShowToolBoxView();
     activateMain();
     for (const FrameCase &c : cases) {
         const std::string name = c.name;
@@ -109,7 +109,7 @@ TEST_F(DesktopTest, DialogsShareOneFrame)
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << name;
         EXPECT_EQ(dialog->minimumSize() == dialog->maximumSize(), !c.sizable) << name;
         EXPECT_EQ(dialog->windowModality() == Qt::WindowModal, c.blocksMain) << name;
-        EXPECT_TRUE(main().toolBoxWindow()->isCovered()) << name;
+        EXPECT_TRUE(main().toolViews().toolBoxWindow()->isCovered()) << name;
         ASSERT_TRUE(becomesActive(dialog)) << name;
         ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()))
             << name;
@@ -118,7 +118,7 @@ TEST_F(DesktopTest, DialogsShareOneFrame)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         settle();
         EXPECT_TRUE(gone.isNull()) << name << ": Esc closes";
-        EXPECT_FALSE(main().toolBoxWindow()->isCovered()) << name;
+        EXPECT_FALSE(main().toolViews().toolBoxWindow()->isCovered()) << name;
         EXPECT_TRUE(becomesActive(&main())) << name;
         expectKeysWithDocument(name + " closed by Esc");
     }
@@ -128,7 +128,7 @@ TEST_F(DesktopTest, DialogsShareOneFrame)
 TEST_F(DesktopTest, OpeningADialogThatIsUpBringsItForward)
 {
     openDocument("text");
-    main().ShowToolBoxView();
+    main().toolViews().ShowToolBoxView();
     activateMain();
     choose("mnufc");
     QPointer<QWidget> first = topLevel("changeform");
@@ -141,7 +141,7 @@ TEST_F(DesktopTest, OpeningADialogThatIsUpBringsItForward)
 
     first->close();
     settle();
-    EXPECT_FALSE(main().toolBoxWindow()->isCovered());
+    EXPECT_FALSE(main().toolViews().toolBoxWindow()->isCovered());
 }
 
 TEST_F(DesktopTest, HelpButtonAndF1OpenTheDialogsKeyword)
@@ -182,8 +182,8 @@ TEST_F(DesktopTest, AfterAToolBoxButtonTheKeysGoToTheDocument)
 {
     TextEditor *ed = openDocument("word", 0, 4);
     activateMain();
-    main().ShowToolBoxView();
-    ToolBoxWindow *box = main().toolBoxWindow();
+    main().toolViews().ShowToolBoxView();
+    ToolBoxWindow *box = main().toolViews().toolBoxWindow();
     box->activateWindow();
     ASSERT_TRUE(becomesActive(box));
 

@@ -228,7 +228,7 @@ TEST_F(RecoveryAtStartTest, OfferedBeforeTheToolViewAndTheFileToOpen)
         QWidget *dialog = topLevel("recovery");
         ASSERT_NE(dialog, nullptr);
         offered = true;
-        QWidget *toolBox = main().toolBoxWindow();
+        QWidget *toolBox = main().toolViews().toolBoxWindow();
         toolBoxShown = toolBox && toolBox->isVisible();
         documentsOpen = main().openDocuments().size();
         dialog->findChild<QPushButton *>("recoverok")->click();
@@ -237,8 +237,8 @@ TEST_F(RecoveryAtStartTest, OfferedBeforeTheToolViewAndTheFileToOpen)
     ASSERT_TRUE(offered);
     EXPECT_FALSE(toolBoxShown) << "the tool box comes after the question";
     EXPECT_EQ(documentsOpen, 0) << "and so does the file named at start";
-    ASSERT_NE(main().toolBoxWindow(), nullptr);
-    EXPECT_TRUE(main().toolBoxWindow()->isVisible());
+    ASSERT_NE(main().toolViews().toolBoxWindow(), nullptr);
+    EXPECT_TRUE(main().toolViews().toolBoxWindow()->isVisible());
     ASSERT_EQ(main().openDocuments().size(), 2);
     // The stored font and word wrap, restored after the question, reach the recovered document.
     for (DocumentWindow *doc : main().openDocuments()) {

@@ -215,7 +215,7 @@ TEST_F(TagReferenceTest, DoubleClickOpensTheLineTagsHelp)
 
 TEST_F(TagReferenceTest, ToolbarButtonOpensIt)
 {
-    main().ShowExtendedToolbarView();
+    main().toolViews().ShowExtendedToolbarView();
     auto *button = main().findChild<QAbstractButton *>("Command3D33(0)");
     ASSERT_NE(button, nullptr);
     button->click();
@@ -594,7 +594,7 @@ TEST_F(AboutTest, PictureAndShadowedVersion)
 TEST_F(AboutTest, ClosesByOkEscOrAsSoonAsItIsLeft)
 {
     TextEditor *ed = openDocument("x");
-    main().ShowToolBoxView();
+    main().toolViews().ShowToolBoxView();
     struct Way
     {
         const char *name;
@@ -605,7 +605,7 @@ TEST_F(AboutTest, ClosesByOkEscOrAsSoonAsItIsLeft)
         {"OK", [this](QWidget *) { child("about", "Command1")->click(); }, true},
         {"Esc", [](QWidget *d) { QTest::keyClick(d, Qt::Key_Escape); }, true},
         {"main window", [this](QWidget *) { main().activateWindow(); }, true},
-        {"tool box", [this](QWidget *) { main().toolBoxWindow()->activateWindow(); }, false},
+        {"tool box", [this](QWidget *) { main().toolViews().toolBoxWindow()->activateWindow(); }, false},
         {"another program", [](QWidget *) { QApplication::setActiveWindow(nullptr); }, false},
     };
     for (const Way &w : ways) {
@@ -613,14 +613,14 @@ TEST_F(AboutTest, ClosesByOkEscOrAsSoonAsItIsLeft)
         choose("mnuaboot");
         QWidget *d = topLevel("about");
         ASSERT_NE(d, nullptr);
-        EXPECT_TRUE(main().toolBoxWindow()->isCovered());
+        EXPECT_TRUE(main().toolViews().toolBoxWindow()->isCovered());
         ASSERT_TRUE(waitActive(d));
         w.leave(d);
         ASSERT_TRUE(waitClosed("about"));
         settle();
         EXPECT_TRUE(main().isVisible());
         EXPECT_TRUE(main().isEnabled());
-        EXPECT_FALSE(main().toolBoxWindow()->isCovered());
+        EXPECT_FALSE(main().toolViews().toolBoxWindow()->isCovered());
         if (w.focusBack) {
             EXPECT_TRUE(waitActive(&main()));
             EXPECT_EQ(QApplication::focusWidget(), ed);

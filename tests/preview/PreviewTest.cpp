@@ -266,7 +266,7 @@ TEST_F(PreviewTest, BrowserMenuAndLaunchButtons)
     EXPECT_EQ(ProgramIcons::desktopEntryIcon(browser, ProgramIcons::applicationFolders()), data.path() + "/browser.png");
 
     writeSettings({{"PREVIEW PREFS", "Browser1", browser}, {"PREVIEW PREFS", "Preview option", " 4"}});
-    main().ShowToolBoxView();
+    main().toolViews().ShowToolBoxView();
     choose("ppref(0)"); // opening the menus refreshes the browser items first
     qunsetenv("XDG_DATA_HOME");
     const QStringList names = {"ppref(0)", "ppref(1)", "ppref(2)", "ppref(3)", "ppref(4)"};
@@ -277,10 +277,10 @@ TEST_F(PreviewTest, BrowserMenuAndLaunchButtons)
     EXPECT_TRUE(action("ppref(0)")->isChecked());
     EXPECT_FALSE(action("ppref(4)")->isChecked());
     EXPECT_TRUE(settingsBytes().contains("Preview option= 0\n")) << settingsBytes().toStdString();
-    auto *launch = main().toolBar(0)->findChild<QAbstractButton *>("Command3D16(0)");
+    auto *launch = main().toolViews().toolBar(0)->findChild<QAbstractButton *>("Command3D16(0)");
     ASSERT_NE(launch, nullptr);
     EXPECT_EQ(picture(launch->icon()), red);
-    auto *boxLaunch = main().toolBoxWindow()->findChild<QAbstractButton *>("Command3D16");
+    auto *boxLaunch = main().toolViews().toolBoxWindow()->findChild<QAbstractButton *>("Command3D16");
     ASSERT_NE(boxLaunch, nullptr);
     EXPECT_EQ(picture(boxLaunch->icon()), red) << "the tool box is shown, so its button follows";
     EXPECT_FALSE(action("ppref(5)")->isVisible());
@@ -288,7 +288,7 @@ TEST_F(PreviewTest, BrowserMenuAndLaunchButtons)
     choose("ppref(4)");
     EXPECT_TRUE(settingsBytes().contains("Preview option= 4\n")) << settingsBytes().toStdString();
     EXPECT_EQ(picture(launch->icon()), picture(MainWindow::defaultLaunchIcon()));
-    EXPECT_EQ(picture(main().toolBar(1)->findChild<QAbstractButton *>("Command3D16(1)")->icon()),
+    EXPECT_EQ(picture(main().toolViews().toolBar(1)->findChild<QAbstractButton *>("Command3D16(1)")->icon()),
               picture(MainWindow::defaultLaunchIcon()));
 }
 

@@ -8,6 +8,7 @@
 #include "workspace/Application.h"
 #include "app/MainWindow.h"
 #include "app/StatusPanel.h"
+#include "tags/ToolViews.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

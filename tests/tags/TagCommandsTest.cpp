@@ -107,7 +107,7 @@ TEST_F(TagTest, MenuItemsWriteTheirTags)
 
 TEST_F(TagTest, StyleRulesFromEverySurface)
 {
-    ASSERT_NO_FATAL_FAILURE(main().ShowToolBoxView());
+    ASSERT_NO_FATAL_FAILURE(main().toolViews().ShowToolBoxView());
     struct Case
     {
         const char *key;
@@ -141,7 +141,7 @@ TEST_F(TagTest, StyleRulesFromEverySurface)
 
 TEST_F(TagTest, ParagraphRules)
 {
-    main().ShowToolBoxView();
+    main().toolViews().ShowToolBoxView();
     for (const QString &control : {QString("mnutp"), QString("Command3D8")}) {
         writeSettings({{"Tags", "P", "Conditional"}});
         TextEditor *ed = openDocument();
@@ -214,7 +214,7 @@ TEST_F(TagTest, AlignmentAndCommentRules)
 
 TEST_F(TagTest, ClipboardButtons)
 {
-    main().ShowToolBoxView();
+    main().toolViews().ShowToolBoxView();
     QClipboard *clip = QGuiApplication::clipboard();
     TextEditor *ed = openDocument("word", 0, 0);
     clip->setText("keep");

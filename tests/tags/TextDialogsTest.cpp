@@ -357,12 +357,12 @@ TEST_F(TextDialogsTest, TurningAwayFromTheAnchorDialogClosesIt)
 TEST_F(TextDialogsTest, ClickingTheDocumentClosesTheSpecialCharacters)
 {
     openDocument("x", 0, 1);
-    main().ShowToolBoxView();
+    main().toolViews().ShowToolBoxView();
     main().show();
     choose("mnuspeci");
     QWidget *d = dialog("schar");
     ASSERT_NE(d, nullptr);
-    EXPECT_FALSE(main().toolBoxWindow()->isCovered()) << "the list beside the document leaves the tool box";
+    EXPECT_FALSE(main().toolViews().toolBoxWindow()->isCovered()) << "the list beside the document leaves the tool box";
     for (int i = 0; i < 200 && QApplication::activeWindow() != d; ++i)
         QTest::qWait(10);
     main().activateWindow();

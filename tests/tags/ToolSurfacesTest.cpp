@@ -24,7 +24,7 @@ protected:
                 out << n;
         return out;
     }
-    bool shown(int bar) { return !main().toolBar(bar)->isHidden(); }
+    bool shown(int bar) { return !main().toolViews().toolBar(bar)->isHidden(); }
     ToolButton *button(const QString &name)
     {
         auto *b = main().findChild<ToolButton *>(name);
@@ -49,11 +49,11 @@ TEST_F(ToolSurfacesTest, ViewsSwitchBarsBoxAndTicks)
 
     choose("mnutbx");
     EXPECT_EQ(ticked(), QStringList{"mnutbx"});
-    ASSERT_NE(main().toolBoxWindow(), nullptr);
-    EXPECT_TRUE(main().toolBoxWindow()->isVisible());
+    ASSERT_NE(main().toolViews().toolBoxWindow(), nullptr);
+    EXPECT_TRUE(main().toolViews().toolBoxWindow()->isVisible());
     EXPECT_FALSE(shown(0) || shown(1));
 
-    QPointer<ToolBoxWindow> box = main().toolBoxWindow();
+    QPointer<ToolBoxWindow> box = main().toolViews().toolBoxWindow();
     box->move(45, 30);
     choose("mnuxttb");
     EXPECT_EQ(ticked(), QStringList{"mnuxttb"});
@@ -65,34 +65,34 @@ TEST_F(ToolSurfacesTest, ViewsSwitchBarsBoxAndTicks)
     EXPECT_EQ(setting("Window Options", "Toolboxtop"), "450");
 
     choose("mnutbx");
-    EXPECT_EQ(main().toolBoxWindow()->pos(), QPoint(45, 30)) << "it comes back where it was";
+    EXPECT_EQ(main().toolViews().toolBoxWindow()->pos(), QPoint(45, 30)) << "it comes back where it was";
 
     choose("mnutolnun");
     EXPECT_EQ(ticked(), QStringList{"mnutolnun"});
     EXPECT_FALSE(shown(0) || shown(1));
     settle();
-    EXPECT_EQ(main().toolBoxWindow(), nullptr);
+    EXPECT_EQ(main().toolViews().toolBoxWindow(), nullptr);
 }
 
 TEST_F(ToolSurfacesTest, ClosingTheToolBoxLeavesNone)
 {
-    main().ShowToolBoxView();
-    main().toolBoxWindow()->close();
+    main().toolViews().ShowToolBoxView();
+    main().toolViews().toolBoxWindow()->close();
     EXPECT_EQ(ticked(), QStringList{"mnutolnun"});
     EXPECT_FALSE(shown(0) || shown(1));
 }
 
 TEST_F(ToolSurfacesTest, FirstToolBoxOpensAtTheTopLeft)
 {
-    main().ShowToolBoxView();
-    EXPECT_EQ(main().toolBoxWindow()->pos(), QPoint(0, 0));
-    EXPECT_EQ(main().toolBoxWindow()->width(), 47);
+    main().toolViews().ShowToolBoxView();
+    EXPECT_EQ(main().toolViews().toolBoxWindow()->pos(), QPoint(0, 0));
+    EXPECT_EQ(main().toolViews().toolBoxWindow()->width(), 47);
 }
 
 TEST_F(ToolSurfacesTest, ExitWritesTheToolBoxPosition)
 {
-    main().ShowToolBoxView();
-    main().toolBoxWindow()->move(30, 60);
+    main().toolViews().ShowToolBoxView();
+    main().toolViews().toolBoxWindow()->move(30, 60);
     main().close();
     EXPECT_EQ(setting("Window Options", "Tools"), "TOOL BOX");
     EXPECT_EQ(setting("Window Options", "Toolboxtop"), "900");
@@ -101,8 +101,8 @@ TEST_F(ToolSurfacesTest, ExitWritesTheToolBoxPosition)
 
 TEST_F(ToolSurfacesTest, DialogsCoverTheToolBox)
 {
-    main().ShowToolBoxView();
-    ToolBoxWindow *box = main().toolBoxWindow();
+    main().toolViews().ShowToolBoxView();
+    ToolBoxWindow *box = main().toolViews().toolBoxWindow();
     ShowNewDocumentDialog(*app, main());
     EXPECT_TRUE(box->isCovered());
     EXPECT_FALSE(box->isEnabled());
@@ -115,7 +115,7 @@ TEST_F(ToolSurfacesTest, DialogsCoverTheToolBox)
 TEST_F(ToolSurfacesTest, HoverTexts)
 {
     main().resize(1000, 500); // the last buttons lie beyond a narrower window
-    main().ShowExtendedToolbarView();
+    main().toolViews().ShowExtendedToolbarView();
     action("mnustt")->trigger();
     settle();
     EXPECT_EQ(hover("Command3D17(3)"), "Size 4 header");
@@ -140,17 +140,17 @@ TEST_F(ToolSurfacesTest, HoverTexts)
     app->TagCase = 1;
     EXPECT_EQ(hover("Command3D13(0)"), "<P ALIGN=RIGHT></P> - text is selected") << "hover texts keep their case";
 
-    QTest::mouseMove(main().toolBar(0), QPoint(main().toolBar(0)->width() - 2, 2));
+    QTest::mouseMove(main().toolViews().toolBar(0), QPoint(main().toolViews().toolBar(0)->width() - 2, 2));
     EXPECT_EQ(main().info(), "  ");
 }
 
 TEST_F(ToolSurfacesTest, RightClickOnTheBarBackgroundOffersTheViews)
 {
-    main().ShowBasicToolbarView();
+    main().toolViews().ShowBasicToolbarView();
     QMenu *views = main().menu("mnuutolsx");
     QTest::mousePress(button("Command3D4(1)"), Qt::RightButton);
     EXPECT_FALSE(views->isVisible()) << "not on a button";
-    QTest::mousePress(main().toolBar(1), Qt::RightButton, {}, QPoint(main().toolBar(1)->width() - 3, 3));
+    QTest::mousePress(main().toolViews().toolBar(1), Qt::RightButton, {}, QPoint(main().toolViews().toolBar(1)->width() - 3, 3));
     EXPECT_TRUE(views->isVisible());
     views->close();
 }
