@@ -1,29 +1,17 @@
 #include "MainWindow.h"
 
 #include "workspace/Application.h"
+#include "app/FeatureWiring.h"
 #include "app/MenuTable.h"
 #include "app/StartUp.h"
 #include "app/StatusPanel.h"
-#include "builders/Builders.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
-#include "documents/EditCommands.h"
-#include "documents/NewDocument.h"
-#include "documents/Printing.h"
 #include "documents/Recovery.h"
-#include "platform/CommonDialogs.h"
 #include "tags/Insertion.h"
-#include "tags/TagCommands.h"
-#include "tags/TextDialogs.h"
 #include "tags/ToolSurfaces.h"
 #include "tags/ToolViews.h"
-#include "preview/FileBrowserDialog.h"
-#include "help/TagHelp.h"
-#include "help/HelpWindows.h"
 #include "preview/Preview.h"
-#include "tools/DocumentTools.h"
-#include "tools/SearchReplace.h"
-#include "platform/HelpEngine.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
 
@@ -35,20 +23,13 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QMimeData>
-#include <QDate>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QStatusBar>
-#include <QTime>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavro {
@@ -164,7 +145,6 @@ void MainWindow::createStatusBar()
 
 void MainWindow::connectHandlers()
 {
-    setMenuHandler(QStringLiteral("mnunew"), [this] { NewDocumentCommand(m_app, *this); });
     setMenuHandler(QStringLiteral("mnuexit"), [this] { close(); });
     setMenuHandler(QStringLiteral("mnustt"), [this] {
         // The tick follows the panel, whatever the click did to it.
@@ -173,27 +153,6 @@ void MainWindow::connectHandlers()
         action(QStringLiteral("mnustt"))->setChecked(show);
     });
     setMenuHandler(QStringLiteral("mnuwwr"), [this] { toggleWordWrap(); });
-    EditCommands::registerMenuCommands(m_app, *this);
-    TagCommands::registerMenuCommands(m_app, *this);
-    TextDialogs::registerMenuCommands(m_app, *this);
-    Builders::registerMenuCommands(m_app, *this);
-    DocumentTools::registerMenuCommands(m_app, *this);
-    Printing::registerMenuCommands(m_app, *this);
-    Preview::registerMenuCommands(m_app, *this);
-    TagHelp::registerMenuCommands(m_app, *this);
-    HelpWindows::registerMenuCommands(m_app, *this);
-    FileBrowser::registerMenuCommands(m_app, *this);
-    setMenuHandler(QStringLiteral("mnufc"), [this] { SearchReplace::ShowDialog(m_app, *this); });
-    setMenuHandler(QStringLiteral("mnufn"), [this] { SearchReplace::FindNext(m_app); });
-    setMenuHandler(QStringLiteral("mnurepl"), [this] { SearchReplace::Replace(m_app); });
-    setMenuHandler(QStringLiteral("mnuopen"), [this] { OpenCommand(m_app, *this); });
-    setMenuHandler(QStringLiteral("mnusave"), [this] { SaveCommand(m_app, *this); });
-    setMenuHandler(QStringLiteral("mnusaveas"), [this] { SaveAsCommand(m_app, *this); });
-    setMenuHandler(QStringLiteral("mnuclos"), [this] { CloseCommand(*this); });
-    setMenuHandler(QStringLiteral("mnurevert"), [this] { RevertCommand(m_app, *this); });
-    setMenuHandler(QStringLiteral("mnuisf"), [this] { InsertFileCommand(m_app, *this); });
-    for (int i = 0; i < 4; ++i)
-        setMenuHandler(QStringLiteral("mnuoldfile(%1)").arg(i), [this, i] { RecentFileCommand(m_app, *this, i); });
     m_tools->registerMenuCommands();
     setMenuHandler(QStringLiteral("mnuca"), [this] {
         m_app.CloseCancelled = 0;
@@ -201,6 +160,7 @@ void MainWindow::connectHandlers()
     });
     setMenuHandler(QStringLiteral("mnucasca"), [this] { m_mdi->cascadeSubWindows(); });
     setMenuHandler(QStringLiteral("mnutileh"), [this] { tileHorizontally(); });
+    wireFeatures(m_app, *this);
 }
 
 void MainWindow::setMenuHandler(const QString &name, std::function<void()> handler)
