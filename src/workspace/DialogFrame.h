@@ -58,11 +58,10 @@ public:
 
     /// Opens a dialog of type D (whose object name is D::kObjectName), or brings forward the one
     /// that is already up. Returns the dialog shown, or nullptr when it closed again at once.
-    /// W is the workspace, or the main window for a dialog that still asks more of it.
-    template <class D, class W, class... Args>
-    static D *open(Application &app, W &main, Args &&...args)
+    template <class D, class... Args>
+    static D *open(Application &app, Workspace &main, Args &&...args)
     {
-        if (DialogFrame *up = findOpen(static_cast<Workspace &>(main), QString::fromLatin1(D::kObjectName))) {
+        if (DialogFrame *up = findOpen(main, QString::fromLatin1(D::kObjectName))) {
             up->bringForward();
             return qobject_cast<D *>(up);
         }
