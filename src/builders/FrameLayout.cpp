@@ -16,6 +16,9 @@ bool FrameLayout::pickUp(Kind kind, int position)
     for (auto &d : dividersOf(kind)) {
         if (d && position > *d - kPickUpReach && position < *d + kPickUpReach) {
             d.reset();
+            // The divider in hand is no longer part of the layout; what is left stays packed, so
+            // a layout taken while the mouse is still down reads only dividers that exist.
+            pack(dividersOf(kind));
             return true;
         }
     }

@@ -31,12 +31,12 @@ public:
     static int extent(Kind kind) { return kind == Kind::Columns ? kWidth : kHeight; }
 
     const Slots &dividers(Kind kind) const { return kind == Kind::Columns ? m_columns : m_rows; }
-    /// The dividers of a kind in use; after every drop they fill the first slots in ascending order.
+    /// The dividers of a kind in use; after every change they fill the first slots in ascending order.
     int count(Kind kind) const;
     bool empty() const { return count(Kind::Columns) == 0 && count(Kind::Rows) == 0; }
 
     /// A press at `position`: the first divider of the kind strictly within reach is taken out of
-    /// its slot and true returned; otherwise nothing changes.
+    /// its slot (the others close the gap) and true returned; otherwise nothing changes.
     bool pickUp(Kind kind, int position);
     /// A release at `position`: inside the margins it goes into the first empty slot (TooMany when
     /// there is none); within a margin of either edge it is dropped (AtEdge). The dividers of the

@@ -394,7 +394,10 @@ void FramesDialog::layoutDone()
     m_inFrameStage = true;
     m_frames.clear();
     m_corners = m_layout.frameCorners();
+    // A line still in hand (Enter before the mouse is released) is dropped, not stored: the
+    // labels show the dividers the frame set is built from.
     m_canvas->setDrawing(false);
+    showSizes();
     m_stages->setCurrentWidget(m_frameStage);
     m_layoutOk->setDefault(false);
     m_frameOk->setDefault(true);

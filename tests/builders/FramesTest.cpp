@@ -46,6 +46,9 @@ TEST(FrameLayoutTest, DividersAreStoredPickedUpAndDroppedAtTheEdges)
 
     // Picked up and released at an edge: gone, and the rest packed into the first slots.
     EXPECT_TRUE(l.pickUp(Kind::Columns, 81));
+    EXPECT_EQ(l.dividers(Kind::Columns), (FrameLayout::Slots{2000, std::nullopt, std::nullopt}))
+        << "the divider in hand leaves no gap";
+    EXPECT_EQ(l.sizeText(Kind::Columns, 0, Ref::Percent), "39%");
     EXPECT_EQ(l.drop(Kind::Columns, 20), Drop::AtEdge);
     EXPECT_EQ(l.dividers(Kind::Columns), (FrameLayout::Slots{2000, std::nullopt, std::nullopt}));
 
@@ -259,6 +262,44 @@ TEST_F(FramesTest, AFourthDividerIsRefusedAndAPressNearOneMovesIt)
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(activeEditor()->text(), "<BODY></BODY>");
     EXPECT_EQ(activeDocument()->savedState(), "YES");
+}
+
+// Enter while a divider is held ends the layout stage with the dividers the drawing shows: the
+// one in hand is no divider, and the labels and the frame set agree with what is left.
+TEST_F(FramesTest, EnterWhileADividerIsHeldUsesTheDividersLeftInTheDrawing)
+{
+    const struct
+    {
+        QList<int> drawn; // pixels across the area
+        int pressed;
+        QString opening;
+        QStringList labels;
+    } cases[] = {
+        {{86, 258}, 86, "<FRAMESET COLS=\"75%,25%\">", {"75%", "<hidden>", "<hidden>"}},
+        {{86, 172, 258}, 172, "<FRAMESET COLS=\"25%,50%,25%\">", {"25%", "50%", "<hidden>"}},
+        {{86, 172, 258}, 88, "<FRAMESET COLS=\"50%,25%,25%\">", {"50%", "25%", "<hidden>"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.opening.toStdString());
+        TextEditor *ed = openDocument("<BODY>x</BODY>");
+        choose("mnuframez");
+        ASSERT_NE(dialog(), nullptr);
+        for (int x : c.drawn)
+            draw({x, 50}, {x, 50});
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, {c.pressed, 60});
+        QTest::mouseMove(canvas(), {c.pressed + 40, 60});
+        QTest::keyClick(dialog()->focusWidget(), Qt::Key_Return);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, {c.pressed + 40, 60});
+        ASSERT_EQ(child<QGroupBox>("nameframe")->title(), "Configure Frame #1");
+        EXPECT_EQ((QStringList{label("Label2(0)"), label("Label2(1)"), label("Label2(2)")}), c.labels);
+        for (qsizetype i = 0; i < c.labels.size() - c.labels.count("<hidden>") + 1; ++i)
+            answerFrame(QStringLiteral("f%1.htm").arg(i));
+        settle();
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_TRUE(ed->text().startsWith(c.opening + u'\n')) << ed->text().toStdString();
+        activeDocument()->discard();
+        settle();
+    }
 }
 
 TEST_F(FramesTest, ExistingFramesAreDeletedOnlyWhenTheUserSaysSo)
