@@ -43,9 +43,19 @@ constexpr std::array<Row, kRows> kTable = {{
     {Row::Balance, "Unordered List (UL)", "<UL", "</UL>"},
 }};
 
+// Tag names are ASCII: only A-Z fold. Unicode's fold would also make long s an "s" and the
+// Kelvin sign a "k", and the check and the counting routine must agree on every text.
 inline char16_t fold(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
+
+inline bool sameFolded(QStringView text, qsizetype pos, QStringView what)
+{
+    for (qsizetype k = 0; k < what.size(); ++k)
+        if (fold(text[pos + k].unicode()) != fold(what[k].unicode()))
+            return false;
+    return true;
 }
 
 /// True when `pattern` (ASCII) stands at text[pos], letter case ignored.
@@ -76,13 +86,16 @@ qsizetype countOccurrences(QStringView text, QStringView what)
     if (what.isEmpty())
         return 0;
     qsizetype n = 0;
-    for (qsizetype from = 0;;) {
-        const qsizetype at = text.indexOf(what, from, Qt::CaseInsensitive);
-        if (at < 0)
-            return n;
-        ++n;
-        from = at + 3;
+    const char16_t first = fold(what[0].unicode());
+    for (qsizetype at = 0; at + what.size() <= text.size();) {
+        if (fold(text[at].unicode()) == first && sameFolded(text, at, what)) {
+            ++n;
+            at += 3;
+        } else {
+            ++at;
+        }
     }
+    return n;
 }
 
 Counts count(QStringView text)

@@ -22,7 +22,7 @@ struct Row
 inline constexpr int kRows = 37;
 const std::array<Row, kRows> &rows();
 
-/// How often each row's opening and closing texts occur, letter case ignored.
+/// How often each row's opening and closing texts occur, letter case (A-Z only) ignored.
 struct Counts
 {
     std::array<qsizetype, kRows> opening{};
@@ -36,8 +36,8 @@ std::vector<QString> messages(const Row &row, qsizetype opening, qsizetype closi
 /// "Finished Checking Document   - " + the length with a blank in the sign place + " bytes".
 QString finishedCaption(qsizetype length);
 
-/// Occurrences of `what` in `text` as the counting routine finds them: letter case ignored,
-/// each search starting three characters after the previous match.
+/// Occurrences of `what` in `text` as the counting routine finds them: letter case (A-Z only)
+/// ignored, each search starting three characters after the previous match.
 qsizetype countOccurrences(QStringView text, QStringView what);
 
 } // namespace TagPairCheck

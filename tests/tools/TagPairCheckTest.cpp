@@ -15,6 +15,7 @@ namespace {
 
 using Answer = MessageBoxes::Answer;
 namespace TPC = TagPairCheck;
+using namespace Qt::StringLiterals;
 
 const QString kValid = "<html><head><title>x</title></head><body></body></html>";
 
@@ -53,11 +54,41 @@ TEST(TagPairCheckTest, Messages)
     EXPECT_EQ(TPC::finishedCaption(274), "Finished Checking Document   -  274 bytes");
 }
 
+// Tag names are matched with an ASCII-only case fold: a letter outside ASCII that Unicode folds
+// to an ASCII one (long s to "s", the Kelvin sign to "k") matches only itself, in the check and in
+// the counting routine alike.
+TEST(TagPairCheckTest, LettersOutsideAsciiAreNotTagLetters)
+{
+    const struct
+    {
+        QString text;
+        QString what;
+        qsizetype count;
+    } cases[] = {
+        {u"<\u017Fub>x</\u017FUB>"_s, "<Sub>", 0},
+        {u"<\u017Fub>x</\u017FUB>"_s, u"<\u017Fub>"_s, 1},
+        {u"<\u017Fub>x</\u017FUB>"_s, u"</\u017Fub>"_s, 1},
+        {u"<sub><SUB>"_s, u"<\u017Fub>"_s, 0},
+        {u"<BLOC\u212AQUOTE><blockquote>"_s, "<BLOCKQUOTE>", 1},
+        {u"<Blin\u212A></BLINK>"_s, "</Blink>", 1},
+        {u"<Blin\u212A></BLINK>"_s, "<Blink>", 0},
+        {u"<\u017Ftrong><\u017Fmall><\u017Fup>"_s, "<Strong>", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TPC::countOccurrences(c.text, c.what), c.count) << c.text.toStdString() << " / " << c.what.toStdString();
+
+    const QString doc = kValid + u"<\u017Fub></sub><BLOC\u212AQUOTE></BLOCKQUOTE>"_s;
+    EXPECT_EQ(allMessages(doc),
+              (QStringList{"Missing 1 opening Block Quote tag!", "Missing 1 opening Subscript tag!"}));
+}
+
 TEST(TagPairCheckTest, OnePassCountsAsTheRoutineCounts)
 {
-    QStringList texts = {"<<B>>", "<b><B><B>x</b>", "-->-->--->", "<!--<!---->", "<A <A  </a>", "<th<th<TH"};
+    QStringList texts = {"<<B>>", "<b><B><B>x</b>", "-->-->--->", "<!--<!---->", "<A <A  </a>", "<th<th<TH",
+                         u"<\u017Fub></sub><SUB></\u017FUB>"_s, u"<BLOC\u212AQUOTE></blockquote><blin\u212A>"_s};
     QRandomGenerator rng(7);
-    const QString alphabet = "<>/!-ABHTtdlu1 \n";
+    // Long s and the Kelvin sign fold to "s" and "k" in Unicode's rules, but are not tag letters.
+    const QString alphabet = u"<>/!-ABHTtdlu1 \nSsKk\u017F\u212A"_s;
     for (int n = 0; n < 300; ++n) {
         QString t;
         for (int k = 0, len = rng.bounded(60); k < len; ++k)
