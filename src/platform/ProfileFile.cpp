@@ -122,12 +122,14 @@ QString lineBreakOf(const QString &text)
     return QStringLiteral("\n");
 }
 
+// Only line breaks could change the file's structure. A NUL is an ordinary character of a line
+// to the reader, so a value keeps it (a custom item may hold one and must come back whole).
 QString oneLine(const QString &value)
 {
     QString v = value;
     v.replace(QLatin1String("\r\n"), QLatin1String(" "));
     for (QChar &c : v) {
-        if (c == u'\r' || c == u'\n' || c == QChar(0))
+        if (c == u'\r' || c == u'\n')
             c = u' ';
     }
     return v;

@@ -13,7 +13,8 @@ namespace tavro {
 /// - reading a missing file, section or key gives "unknown"; values are cut at 254 characters;
 /// - files are read as UTF-8, or as Windows-1252 when the bytes are not UTF-8, and written as UTF-8;
 /// - each write replaces the whole file atomically, so a crash never leaves half a file;
-/// - nothing written can change the file's structure: line breaks in a value become blanks, and
+/// - nothing written can change the file's structure: line breaks in a value become blanks (any
+///   other character, NUL included, is kept), and
 ///   section or key names that could not be read back ("a=b", "x]", "[k", line breaks) are refused.
 class ProfileFile
 {

@@ -311,6 +311,9 @@ TEST_F(DocumentColoursTest, OkWithNothingChangedKeepsTagsAsPeopleWriteThem)
         {"<body background='it\"s.gif'>", 1, "<body background='it\"s.gif'>"},
         {"<body bgcolor=red>", 0, "<BODY BGCOLOR=\"#FF0000\">", "<bodyguard id=g>\n<BODY-X>\n"},
         {"<body onload=\"a>", 0, "<BODY onload=\"a>"}, // a quote nothing closes
+        // Signs are no hex digits: these are no colours, and go back as written.
+        {"<body text=#-1-1-1 link=\"#+1+2+3\" bgcolor=\"-00000\">", 0,
+         "<BODY bgcolor=\"-00000\" text=#-1-1-1 link=\"#+1+2+3\">"},
     };
     const QString before = "<html>\n<head><title>t</title></head>\n";
     const QString after = "\n<p>x</p>\n</body>\n</html>\n";

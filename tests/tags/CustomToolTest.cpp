@@ -100,6 +100,7 @@ TEST_F(CustomToolTest, ItemsComeBackExactlyWhenTheDialogIsReopened)
         {"\t<TD>", "</TD>\t", true},
         {QString::fromUtf8("\xC2\xA0<SPAN>"), QString::fromUtf8("</SPAN>\xC2\xA0"), true},
         {"<P TITLE=\"" + QString(300, u'a') + "\"> ", "</P>", true},
+        {QStringLiteral("<A\0B>"), QStringLiteral("</A>\0"), true}, // a NUL is kept like any character
     };
     for (const Case &c : cases) {
         const std::string name = (c.open + "|" + c.close).left(40).toStdString();
@@ -216,6 +217,25 @@ TEST_F(CustomToolTest, DamagedOrMissingFileGivesAnEmptyList)
     dialog()->close();
     settle();
     EXPECT_EQ(fileBytes(customFile()), "[Custom]\nindex=-1\n");
+}
+
+// Custom.dat written by hand or by another program may hold a NUL in an item: opening and closing
+// the dialog gives back every byte.
+TEST_F(CustomToolTest, ANulInTheFileSurvivesTheDialog)
+{
+    const char written[] = "[Custom]\nindex= 1\n0 open =<B>\n0 close =</B>\n1 open =<x\0y>\n1 close =\"\0 \"\n";
+    const QByteArray bytes(written, sizeof written - 1);
+    ASSERT_EQ(bytes.count('\0'), 2);
+    writeFile("Custom.dat", bytes);
+    openDocument("x", 0, 1);
+    choose("mnuce");
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(lines("List1"), (QStringList{"<B>", QStringLiteral("<x\0y>")}));
+    EXPECT_EQ(lines("List2"), (QStringList{"</B>", QStringLiteral("\0 ")}));
+    child("Command1")->click(); // Close
+    settle();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(fileBytes(customFile()).replace('\0', "<NUL>").toStdString(), QByteArray(bytes).replace('\0', "<NUL>").toStdString());
 }
 
 TEST_F(CustomToolTest, LineBreaksInAnItemAreRefusedWithAMessage)
