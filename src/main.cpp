@@ -4,6 +4,7 @@
 #include "documents/Recovery.h"
 #include "help/HelpWindow.h"
 #include "platform/LargePages.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ReadAhead.h"
 #include "platform/SingleInstance.h"
 #include "tools/CommandLineCheck.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -34,13 +36,18 @@ int main(int argc, char *argv[])
 
     // A program already running takes the files and comes forward; this one ends.
     tavro::SingleInstance instance;
+    using HandOver = tavro::SingleInstance::HandOver;
+    HandOver handOver = HandOver::NoneRunning;
+    QStringList files = cmd.moreFiles;
+    if (!cmd.file.isEmpty())
+        files.prepend(cmd.file);
     if (!cmd.newInstance) {
-        QStringList files = cmd.moreFiles;
-        if (!cmd.file.isEmpty())
-            files.prepend(cmd.file);
-        if (tavro::SingleInstance::handOver(files))
+        handOver = tavro::SingleInstance::handOver(files);
+        if (handOver == HandOver::Taken)
             return 0;
-        instance.listen();
+        // One that holds the socket but did not answer keeps it: this program works on its own.
+        if (handOver != HandOver::NoAnswer)
+            instance.listen();
     }
 
     // The file to show is read while the main window comes up. Not sooner: the reading thread
@@ -59,7 +66,16 @@ int main(int argc, char *argv[])
         if (tavro::MainWindow *main = tavro::MainWindow::of(app))
             main->openHandedOver(files);
     });
-    tavro::Main(app, cmd.file, cmd.moreFiles);
+    // Later starts' files wait until this one is ready; and when a running program did not take
+    // this start's files, the user is told why they open in a second window.
+    const QString note = tavro::HandOverNote(handOver, files, app.NewLine);
+    tavro::Main(app, cmd.file, cmd.moreFiles, [&app, &instance, note] {
+        instance.setReady();
+        if (!note.isEmpty())
+            QTimer::singleShot(0, &instance, [&app, note] {
+                app.messages().ask(note, tavro::MessageBoxes::Buttons::Ok, tavro::MessageBoxes::Icon::Information);
+            });
+    });
     if (app.ended())
         return 0;
     return QApplication::exec();

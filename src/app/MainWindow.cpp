@@ -501,8 +501,9 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 void MainWindow::openHandedOver(const QStringList &files)
 {
+    // Hand-overs come only once start-up is done; a window hidden since comes back for them.
     if (!isVisible())
-        return; // still starting (the disclaimer is up): the files are not taken
+        show();
     if (isMinimized())
         showNormal();
     raise();

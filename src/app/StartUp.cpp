@@ -183,7 +183,8 @@ QString withoutQuotes(QString name)
 
 } // namespace
 
-void Main(Application &app, const QString &commandLine, const QStringList &moreFiles)
+void Main(Application &app, const QString &commandLine, const QStringList &moreFiles,
+          const std::function<void()> &started)
 {
     MainWindow *main = MainWindow::of(app);
     if (!main) {
@@ -193,12 +194,43 @@ void Main(Application &app, const QString &commandLine, const QStringList &moreF
     app.help().setHelpFile(ProgramDirectory::dataFile(QStringLiteral("tavro32.qhc")));
     if (app.settings().ReadSetting(K::Accepted) != app.VersionText) {
         auto *agreement = new DisclaimerWindow(app);
-        QObject::connect(agreement, &DisclaimerWindow::accepted, main,
-                         [&app, commandLine, moreFiles] { StartApplication(app, commandLine, moreFiles); });
+        QObject::connect(agreement, &DisclaimerWindow::accepted, main, [&app, commandLine, moreFiles, started] {
+            StartApplication(app, commandLine, moreFiles);
+            if (started)
+                started();
+        });
         agreement->show();
         return;
     }
     StartApplication(app, commandLine, moreFiles);
+    if (started)
+        started();
+}
+
+QString HandOverNote(SingleInstance::HandOver result, const QStringList &files, const QString &newLine)
+{
+    QStringList names;
+    for (const QString &file : files)
+        names << QDir::toNativeSeparators(file);
+    const QString what = names.join(QStringLiteral(", "));
+    switch (result) {
+    case SingleInstance::HandOver::NoAnswer:
+        return QStringLiteral("Tavro-32 is already running, but it did not answer (it may be busy).") + newLine
+               + (files.isEmpty() ? QStringLiteral("This window works on its own.")
+                                  : what + (files.size() == 1 ? QStringLiteral(" opens") : QStringLiteral(" open"))
+                                        + QStringLiteral(" in this window instead."));
+    case SingleInstance::HandOver::Ended:
+        // Nothing to explain when no file was waiting: this program simply takes over.
+        if (files.isEmpty())
+            return {};
+        return QStringLiteral("The Tavro-32 that was running closed before it could open ") + what + u'.' + newLine
+               + (files.size() == 1 ? QStringLiteral("It opens") : QStringLiteral("They open"))
+               + QStringLiteral(" in this window instead.");
+    case SingleInstance::HandOver::Taken:
+    case SingleInstance::HandOver::NoneRunning:
+        break;
+    }
+    return {};
 }
 
 void StartApplication(Application &app, const QString &commandLine, const QStringList &moreFiles)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/SingleInstance.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tavro {
 
@@ -10,8 +13,14 @@ class MainWindow;
 
 /// The program's entry: makes the main window, then shows the disclaimer when this version's has
 /// not been accepted, or starts. `commandLine` is the file argument (may be empty), `moreFiles`
-/// the files named after it, opened after it.
-void Main(Application &app, const QString &commandLine, const QStringList &moreFiles = {});
+/// the files named after it, opened after it. `started` runs once start-up is done (after the
+/// disclaimer, when it is shown and accepted): from then on the program is ready for work.
+void Main(Application &app, const QString &commandLine, const QStringList &moreFiles = {},
+          const std::function<void()> &started = {});
+
+/// Why this start opens `files` (possibly none) in a window of its own although a program was
+/// already running; empty when the hand-over left nothing to explain.
+QString HandOverNote(SingleInstance::HandOver result, const QStringList &files, const QString &newLine);
 
 /// Restores the main window and the user's choices from the settings, with the splash showing
 /// progress, and opens the command-line file.

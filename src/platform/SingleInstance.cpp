@@ -6,15 +6,31 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-
-#include <memory>
+#include <QTimer>
 
 namespace tavro {
 
 namespace {
-constexpr int kTimeoutMs = 2000;
+constexpr int kConnectMs = 2000;
 constexpr quint32 kMagic = 0x54563332; // "TV32"
+constexpr quint32 kLargest = 16 * 1024 * 1024; // no hand-over is this large
+
+// What the two sides say after the request: the running program says it is still starting
+// (kWait, again and again) or that it can take the files now (kOffer); the later start then
+// confirms (kConfirm), and only then are the files opened.
+constexpr char kWait = 'w';
+constexpr char kOffer = 'r';
+constexpr char kConfirm = 'c';
 } // namespace
+
+struct SingleInstance::Request
+{
+    QLocalSocket *socket = nullptr;
+    qint64 size = -1;
+    bool read = false;
+    bool offered = false;
+    QStringList files;
+};
 
 QString SingleInstance::socketPath()
 {
@@ -24,29 +40,63 @@ QString SingleInstance::socketPath()
     return folder + QStringLiteral("/tavro32.socket");
 }
 
-bool SingleInstance::handOver(const QStringList &files, const QString &socket)
+SingleInstance::HandOver SingleInstance::handOver(const QStringList &files, const QString &socket, int answerMs)
 {
     QLocalSocket out;
     out.connectToServer(socket);
-    if (!out.waitForConnected(kTimeoutMs))
-        return false;
+    if (!out.waitForConnected(kConnectMs)) {
+        // Refused or missing: nobody listens. Anything else (a full queue, a timeout) means
+        // that somebody holds the socket, and it must not be taken from them.
+        const auto error = out.error();
+        return error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError
+                   ? HandOver::NoneRunning
+                   : HandOver::NoAnswer;
+    }
     QByteArray message;
     QDataStream stream(&message, QIODevice::WriteOnly);
     stream << kMagic << files;
     QDataStream(&out) << static_cast<quint32>(message.size());
     out.write(message);
-    if (!out.waitForBytesWritten(kTimeoutMs))
-        return false;
-    // The running program answers once it has taken the files.
-    return out.waitForReadyRead(kTimeoutMs) && out.read(1) == "1";
+    for (;;) {
+        if (!out.waitForReadyRead(answerMs)) {
+            if (out.state() == QLocalSocket::UnconnectedState || out.error() == QLocalSocket::PeerClosedError)
+                return HandOver::Ended;
+            // Silence: it may still get to the request later, but without a confirmation it
+            // opens nothing, so the files are this start's own again.
+            out.abort();
+            return HandOver::NoAnswer;
+        }
+        const QByteArray said = out.readAll();
+        if (said.contains(kOffer)) {
+            out.write(&kConfirm, 1);
+            if (!out.waitForBytesWritten(kConnectMs)) {
+                out.abort();
+                return HandOver::Ended;
+            }
+            out.disconnectFromServer();
+            return HandOver::Taken;
+        }
+        // Only "still starting" so far: wait on.
+    }
 }
 
-SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {}
+SingleInstance::SingleInstance(QObject *parent) : QObject(parent)
+{
+    m_stillThere = new QTimer(this);
+    m_stillThere->setInterval(kStillThereMs);
+    connect(m_stillThere, &QTimer::timeout, this, &SingleInstance::stillThere);
+}
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
+    qDeleteAll(m_requests);
+    m_requests.clear();
+    if (m_server) {
+        for (QLocalSocket *in : m_server->findChildren<QLocalSocket *>())
+            in->disconnect(this);
         m_server->close(); // removes the socket file
+        delete m_server;   // and closes the connections: later starts still waiting see it end
+    }
 }
 
 bool SingleInstance::listen(const QString &socket)
@@ -64,36 +114,102 @@ bool SingleInstance::listen(const QString &socket)
     return true;
 }
 
+void SingleInstance::setReady()
+{
+    if (m_ready)
+        return;
+    m_ready = true;
+    m_stillThere->stop();
+    for (Request *r : std::as_const(m_requests))
+        if (r->read)
+            offer(*r);
+}
+
+void SingleInstance::offer(Request &r)
+{
+    if (r.offered)
+        return;
+    r.offered = true;
+    r.socket->write(&kOffer, 1);
+    r.socket->flush();
+}
+
+void SingleInstance::stillThere()
+{
+    for (Request *r : std::as_const(m_requests))
+        if (r->read && !r->offered) {
+            r->socket->write(&kWait, 1);
+            r->socket->flush();
+        }
+}
+
 void SingleInstance::receive()
 {
     while (QLocalSocket *in = m_server->nextPendingConnection()) {
-        connect(in, &QLocalSocket::disconnected, in, &QObject::deleteLater);
-        auto size = std::make_shared<qint64>(-1);
-        const auto take = [this, in, size] {
-            if (*size < 0) {
-                if (in->bytesAvailable() < 4)
+        auto *request = new Request;
+        request->socket = in;
+        m_requests.append(request);
+        const auto find = [this, in]() -> Request * {
+            for (Request *r : std::as_const(m_requests))
+                if (r->socket == in)
+                    return r;
+            return nullptr;
+        };
+        // A later start that went away without confirming leaves its files to itself. Dropped
+        // later, not at once: a write to a closed connection says so in the middle of our own
+        // handling of it.
+        connect(
+            in, &QLocalSocket::disconnected, this,
+            [this, in, find] {
+                if (Request *r = find()) {
+                    m_requests.removeOne(r);
+                    delete r;
+                }
+                in->deleteLater();
+            },
+            Qt::QueuedConnection);
+        const auto take = [this, in, find] {
+            Request *r = find();
+            if (!r)
+                return;
+            if (!r->read) {
+                if (r->size < 0) {
+                    if (in->bytesAvailable() < 4)
+                        return;
+                    quint32 n = 0;
+                    QDataStream(in) >> n;
+                    if (n > kLargest) {
+                        in->abort();
+                        return;
+                    }
+                    r->size = n;
+                }
+                if (in->bytesAvailable() < r->size)
                     return;
-                quint32 n = 0;
-                QDataStream(in) >> n;
-                *size = n;
-                if (n > 16 * 1024 * 1024) { // no hand-over is this large
+                QDataStream stream(in->read(r->size));
+                quint32 magic = 0;
+                stream >> magic >> r->files;
+                if (magic != kMagic || stream.status() != QDataStream::Ok) {
                     in->abort();
                     return;
                 }
+                r->read = true;
+                if (m_ready) {
+                    offer(*r);
+                } else {
+                    in->write(&kWait, 1);
+                    in->flush();
+                    m_stillThere->start();
+                }
+                return; // the confirmation can only come after the offer
             }
-            if (in->bytesAvailable() < *size)
-                return;
-            QDataStream stream(in->read(*size));
-            quint32 magic = 0;
-            QStringList files;
-            stream >> magic >> files;
-            if (magic != kMagic || stream.status() != QDataStream::Ok) {
-                in->abort();
-                return;
+            if (r->offered && in->readAll().contains(kConfirm)) {
+                const QStringList files = r->files;
+                m_requests.removeOne(r);
+                delete r;
+                in->disconnectFromServer();
+                emit filesHandedOver(files);
             }
-            in->write("1");
-            in->flush();
-            emit filesHandedOver(files);
         };
         connect(in, &QLocalSocket::readyRead, this, take);
         take(); // what arrived before the connection was taken

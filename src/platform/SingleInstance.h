@@ -1,25 +1,47 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
 class QLocalServer;
+class QLocalSocket;
+class QTimer;
 
 namespace tavro {
 
 /// One running program per user: a later start hands its files to the running one through a
 /// local socket in the user's runtime folder, and ends.
+///
+/// A hand-over is taken in two steps, so that its files open exactly once: the running program
+/// offers to take them once it is ready for work (until then it says, every second, that it is
+/// still there), and opens them only when the later start confirms. A later start that gives up
+/// waiting goes away without confirming, and then opens the files itself.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 
 public:
+    /// How a hand-over went.
+    enum class HandOver {
+        Taken,       ///< the running program has the files and opens them
+        NoneRunning, ///< nobody listens (none runs, or a crashed run left its socket)
+        NoAnswer,    ///< a program holds the socket but said nothing in time (busy or hung)
+        Ended,       ///< the running program ended before it was ready to take them
+    };
+
+    /// How long a later start waits for the running program to say anything.
+    static constexpr int kAnswerMs = 5000;
+    /// How often a program still starting up tells a waiting later start that it is there.
+    static constexpr int kStillThereMs = 1000;
+
     /// The socket's path for this user ($XDG_RUNTIME_DIR/tavro32.socket, or the temporary folder).
     static QString socketPath();
 
     /// Hands `files` (absolute paths; none just brings the running program forward) to the
-    /// program listening at `socket`. False when none answers (none runs, or a stale socket).
-    static bool handOver(const QStringList &files, const QString &socket = socketPath());
+    /// program listening at `socket`. Waits as long as that program says it is starting up, and
+    /// at most `answerMs` of silence.
+    static HandOver handOver(const QStringList &files, const QString &socket = socketPath(), int answerMs = kAnswerMs);
 
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
@@ -27,14 +49,24 @@ public:
     /// Starts listening, replacing a socket a crashed run left behind. False when it cannot.
     bool listen(const QString &socket = socketPath());
 
+    /// Ready for work: hand-overs waiting for start-up to end are offered now, later ones at once.
+    void setReady();
+    bool isReady() const { return m_ready; }
+
 signals:
-    /// A later start asked this program to open these files (possibly none) and come forward.
+    /// A later start handed over these files (possibly none) and confirmed: open them and come forward.
     void filesHandedOver(const QStringList &files);
 
 private:
+    struct Request;
     void receive();
+    void offer(Request &request);
+    void stillThere();
 
     QLocalServer *m_server = nullptr;
+    QTimer *m_stillThere = nullptr;
+    QList<Request *> m_requests;
+    bool m_ready = false;
 };
 
 } // namespace tavro

@@ -1,11 +1,14 @@
 #include "support/AppFixture.h"
 
+#include "app/StartUp.h"
 #include "documents/DocumentWindow.h"
 #include "platform/SingleInstance.h"
 
+#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,18 +17,41 @@
 namespace tavro::test {
 namespace {
 
+using HandOver = SingleInstance::HandOver;
+
 /// A second start hands its files over from another process; here from another thread, so the
 /// running side's event loop can answer.
-std::future<bool> handOverLater(const QStringList &files, const QString &socket)
+std::future<HandOver> handOverLater(const QStringList &files, const QString &socket,
+                                    int answerMs = SingleInstance::kAnswerMs)
 {
-    return std::async(std::launch::async, [files, socket] { return SingleInstance::handOver(files, socket); });
+    return std::async(std::launch::async,
+                      [files, socket, answerMs] { return SingleInstance::handOver(files, socket, answerMs); });
 }
 
-bool wait(std::future<bool> &f)
+HandOver wait(std::future<HandOver> &f)
 {
-    for (int i = 0; i < 500 && f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i)
+    for (int i = 0; i < 1000 && f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i)
         QTest::qWait(10);
     return f.get();
+}
+
+/// The running side opens the files when the confirmation reaches it, just after the later start ends.
+bool arrives(QSignalSpy &taken, qsizetype count)
+{
+    return QTest::qWaitFor([&] { return taken.size() >= count; }, 10000) && taken.size() == count;
+}
+
+bool finished(std::future<HandOver> &f)
+{
+    return f.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+}
+
+QStringList captions(MainWindow &main)
+{
+    QStringList out;
+    for (DocumentWindow *doc : main.openDocuments())
+        out << doc->caption();
+    return out;
 }
 
 class SingleInstanceTest : public RunningAppFixture
@@ -36,25 +62,138 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsFilesToTheRunningProgram)
 {
     QTemporaryDir runtime;
     const QString socket = runtime.path() + "/tavro32.socket";
-    EXPECT_FALSE(SingleInstance::handOver({"/x.html"}, socket)) << "nobody runs yet";
+    EXPECT_EQ(SingleInstance::handOver({"/x.html"}, socket), HandOver::NoneRunning) << "nobody runs yet";
 
     SingleInstance running;
     ASSERT_TRUE(running.listen(socket));
+    running.setReady();
     QObject::connect(&running, &SingleInstance::filesHandedOver, &main(),
                      [this](const QStringList &files) { main().openHandedOver(files); });
+    QSignalSpy taken(&running, &SingleInstance::filesHandedOver);
     const QString a = writeFile("a.html", "<P>a</P>");
     const QString b = writeFile("b b.html", "<P>b</P>");
     auto second = handOverLater({a, b}, socket);
-    EXPECT_TRUE(wait(second));
-    QStringList captions;
-    for (DocumentWindow *doc : main().openDocuments())
-        captions << doc->caption();
-    EXPECT_EQ(captions, (QStringList{a, b}));
+    EXPECT_EQ(wait(second), HandOver::Taken);
+    ASSERT_TRUE(arrives(taken, 1));
+    EXPECT_EQ(captions(main()), (QStringList{a, b}));
 
     // A start with no files only brings the program forward.
     auto third = handOverLater({}, socket);
-    EXPECT_TRUE(wait(third));
+    EXPECT_EQ(wait(third), HandOver::Taken);
+    ASSERT_TRUE(arrives(taken, 2));
     EXPECT_EQ(main().openDocuments().size(), 2);
+}
+
+// A program whose event loop is held up (loading a large file) says nothing. The later start gives
+// up, and the running program, when it gets to the request, opens nothing: the file is opened
+// once, by the later start. It keeps its socket and takes the next hand-over as usual.
+TEST_F(SingleInstanceTest, ABusyProgramThatDidNotAnswerOpensNothingLater)
+{
+    QTemporaryDir runtime;
+    const QString socket = runtime.path() + "/tavro32.socket";
+    SingleInstance running;
+    ASSERT_TRUE(running.listen(socket));
+    running.setReady();
+    QSignalSpy taken(&running, &SingleInstance::filesHandedOver);
+    const QString a = writeFile("a.html", "<P>a</P>");
+
+    auto second = handOverLater({a}, socket, 300);
+    QThread::msleep(1500); // busy: no events are handled here
+    ASSERT_TRUE(finished(second));
+    EXPECT_EQ(second.get(), HandOver::NoAnswer);
+    QTest::qWait(300); // the request is read now, too late
+    EXPECT_EQ(taken.size(), 0);
+
+    auto third = handOverLater({a}, socket);
+    EXPECT_EQ(wait(third), HandOver::Taken);
+    ASSERT_TRUE(arrives(taken, 1));
+    EXPECT_EQ(taken[0][0].toStringList(), QStringList{a});
+}
+
+// While the running program still starts up, a later start waits for it, however long that takes,
+// and a running program that ends first leaves the files to the later start.
+TEST_F(SingleInstanceTest, AProgramStillStartingKeepsTheLaterStartWaiting)
+{
+    QTemporaryDir runtime;
+    const QString socket = runtime.path() + "/tavro32.socket";
+    auto running = std::make_unique<SingleInstance>();
+    ASSERT_TRUE(running->listen(socket));
+    QSignalSpy taken(running.get(), &SingleInstance::filesHandedOver);
+
+    // It says it is still there once a second; the later start waits 1.5 s of silence at most.
+    static_assert(SingleInstance::kStillThereMs < 1500);
+    auto second = handOverLater({"/a.html"}, socket, 1500);
+    QTest::qWait(3200);
+    EXPECT_FALSE(finished(second)) << "told again and again that the program is still there";
+    EXPECT_EQ(taken.size(), 0) << "nothing is taken before the program is ready";
+    running->setReady();
+    EXPECT_EQ(wait(second), HandOver::Taken);
+    ASSERT_TRUE(arrives(taken, 1));
+    EXPECT_EQ(taken[0][0].toStringList(), QStringList{"/a.html"});
+
+    running = std::make_unique<SingleInstance>();
+    ASSERT_TRUE(running->listen(socket));
+    auto third = handOverLater({"/b.html"}, socket, 1500);
+    QTest::qWait(300);
+    EXPECT_FALSE(finished(third));
+    running.reset(); // it ends (the disclaimer was declined)
+    EXPECT_EQ(wait(third), HandOver::Ended);
+}
+
+class StartingAppTest : public AppFixture
+{
+};
+
+// Started with a file while the first program shows its disclaimer: the file opens in the first
+// program once the disclaimer is accepted, and only there.
+TEST_F(StartingAppTest, AFileHandedOverDuringTheDisclaimerOpensWhenItIsAccepted)
+{
+    QTemporaryDir runtime;
+    const QString socket = runtime.path() + "/tavro32.socket";
+    SingleInstance running;
+    ASSERT_TRUE(running.listen(socket));
+    Main(*app, {}, {}, [&running] { running.setReady(); });
+    QWidget *agreement = topLevel("agreement");
+    ASSERT_NE(agreement, nullptr);
+    QObject::connect(&running, &SingleInstance::filesHandedOver, &main(),
+                     [this](const QStringList &files) { main().openHandedOver(files); });
+
+    const QString a = writeFile("a.html", "<P>a</P>");
+    auto second = handOverLater({a}, socket, 1500);
+    QTest::qWait(3200); // longer than the later start waits in silence
+    EXPECT_FALSE(finished(second)) << "the later start waits for the disclaimer";
+    EXPECT_TRUE(main().openDocuments().isEmpty());
+
+    QSignalSpy taken(&running, &SingleInstance::filesHandedOver);
+    agreement->findChild<QAbstractButton *>("Command3D3")->click(); // I Accept
+    EXPECT_EQ(wait(second), HandOver::Taken);
+    ASSERT_TRUE(arrives(taken, 1));
+    EXPECT_EQ(captions(main()), QStringList{a});
+}
+
+TEST(HandOverNoteTest, SaysWhyTheFilesOpenInAWindowOfTheirOwn)
+{
+    const struct
+    {
+        HandOver result;
+        QStringList files;
+        QString note;
+    } cases[] = {
+        {HandOver::NoAnswer, {"/d/a b.html"},
+         "Tavro-32 is already running, but it did not answer (it may be busy).\n/d/a b.html opens in this window instead."},
+        {HandOver::NoAnswer, {"/d/a.html", "/d/b.html"},
+         "Tavro-32 is already running, but it did not answer (it may be busy).\n/d/a.html, /d/b.html open in this "
+         "window instead."},
+        {HandOver::NoAnswer, {}, "Tavro-32 is already running, but it did not answer (it may be busy).\nThis window "
+                                 "works on its own."},
+        {HandOver::Ended, {"/d/a.html"},
+         "The Tavro-32 that was running closed before it could open /d/a.html.\nIt opens in this window instead."},
+        {HandOver::Ended, {}, ""},
+        {HandOver::NoneRunning, {"/d/a.html"}, ""},
+        {HandOver::Taken, {"/d/a.html"}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HandOverNote(c.result, c.files, "\n"), c.note) << c.note.toStdString();
 }
 
 TEST(SingleInstanceSocketTest, AStaleSocketFromACrashedRunNeverBlocksAStart)
@@ -72,13 +211,14 @@ TEST(SingleInstanceSocketTest, AStaleSocketFromACrashedRunNeverBlocksAStart)
     ::close(fd);
     ASSERT_TRUE(QFileInfo::exists(socket));
 
-    EXPECT_FALSE(SingleInstance::handOver({"/x.html"}, socket));
+    EXPECT_EQ(SingleInstance::handOver({"/x.html"}, socket), HandOver::NoneRunning);
     SingleInstance next;
     EXPECT_TRUE(next.listen(socket));
+    next.setReady();
     QSignalSpy taken(&next, &SingleInstance::filesHandedOver);
     auto start = handOverLater({"/y.html"}, socket);
-    EXPECT_TRUE(wait(start));
-    ASSERT_EQ(taken.size(), 1);
+    EXPECT_EQ(wait(start), HandOver::Taken);
+    ASSERT_TRUE(arrives(taken, 1));
     EXPECT_EQ(taken[0][0].toStringList(), QStringList{"/y.html"});
 }
 
