@@ -38,6 +38,10 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS)
 	mkdir -p build/fuzz/corpus && cp -n fuzz/corpus/* build/fuzz/corpus/
 	./build/fuzz/fuzz/profile_fuzzer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=4096 build/fuzz/corpus
+	mkdir -p build/fuzz/corpus-frames build/fuzz/corpus-tagcheck
+	cp -n fuzz/corpus-frames/* build/fuzz/corpus-frames/ && cp -n fuzz/corpus-tagcheck/* build/fuzz/corpus-tagcheck/
+	./build/fuzz/fuzz/frames_fuzzer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=600 build/fuzz/corpus-frames
+	./build/fuzz/fuzz/tagcheck_fuzzer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=4096 build/fuzz/corpus-tagcheck
 
 clean:
 	rm -rf build

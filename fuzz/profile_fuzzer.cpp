@@ -1,7 +1,7 @@
 // Fuzzes the settings-file reader and writer on arbitrary file contents.
 // Besides memory errors it checks the promises the program relies on:
-// a written value reads back (on one line, without surrounding blanks), and a write never
-// changes what another key reads.
+// a written value reads back (on one line, without surrounding blanks, any other character such
+// as a NUL kept), and a write never changes what another key reads.
 
 #include "platform/ProfileFile.h"
 #include "platform/TextCodec.h"
@@ -21,7 +21,7 @@ QString expectedValue(QString v)
 {
     v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     for (QChar &c : v)
-        if (c == u'\r' || c == u'\n' || c == QChar(0))
+        if (c == u'\r' || c == u'\n')
             c = u' ';
     return v.trimmed();
 }
