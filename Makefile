@@ -1,9 +1,9 @@
-# Front door: make run [FILE=path] | make test | make bench | make install [PREFIX=/usr/local DESTDIR=] | make fuzz | make clean
+# Front door: make run [FILE=path] | make test | make bench | make install [PREFIX=/usr/local DESTDIR=] | make deb | make fuzz | make clean
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps run test bench fuzz clean build-release build-test install
+.PHONY: deps run test bench fuzz clean build-release build-test install deb
 
 deps:
 	@scripts/install-deps
@@ -27,6 +27,17 @@ install: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTAVRO_TESTS=OFF -DTAVRO_BENCH=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	@cmake --build build/release -j $(JOBS)
 	DESTDIR=$(DESTDIR) cmake --install build/release
+
+# A Debian package in build/deb, built with the compiler and linker flags Debian builds its own
+# packages with (hardening included; no debug information, the package's program is stripped).
+deb: deps
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g; \
+	  cmake -S . -B build/deb $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTAVRO_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build build/deb -j $(JOBS)
+	cd build/deb && cpack -G DEB
+	@ls build/deb/*.deb
 
 bench: build-release
 	./build/release/bench/tavro32_bench

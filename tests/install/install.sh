@@ -9,7 +9,8 @@ DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null || { echo "insta
 failed=0
 for f in usr/bin/tavro32 usr/share/tavro32/COLOR.DAT usr/share/tavro32/tavro32.qhc usr/share/tavro32/tavro32.qch \
          usr/share/applications/tavro32.desktop usr/share/icons/hicolor/scalable/apps/tavro32.svg \
-         usr/share/metainfo/io.github.tavro32.Tavro32.metainfo.xml usr/share/man/man1/tavro32.1.gz; do
+         usr/share/metainfo/io.github.tavro32.Tavro32.metainfo.xml usr/share/man/man1/tavro32.1.gz \
+         usr/share/doc/tavro32/copyright usr/share/doc/tavro32/changelog.gz; do
   [[ -e $dest/$f ]] || { echo "missing $f"; failed=1; }
 done
 out=$(desktop-file-validate "$dest/usr/share/applications/tavro32.desktop" 2>&1) || { echo "desktop entry: $out"; failed=1; }
