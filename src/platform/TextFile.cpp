@@ -129,18 +129,62 @@ bool decodeUtf8(const unsigned char *p, qsizetype n, QString &out, LineBreakCoun
     return true;
 }
 
+/// A binary file's bytes, one character each. The most frequent line-break style becomes "\n";
+/// every other CR and LF, and every NUL, becomes its stand-in, so that encode() gives exactly
+/// these bytes back.
+QString decodeBinary(const QByteArray &bytes, TextFormat &format)
+{
+    const qsizetype n = bytes.size();
+    const char *p = bytes.constData();
+    LineBreakCounts breaks;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == '\r') {
+            if (i + 1 < n && p[i + 1] == '\n') {
+                ++breaks.crlf;
+                ++i;
+            } else {
+                ++breaks.cr;
+            }
+        } else if (p[i] == '\n') {
+            ++breaks.lf;
+        }
+    }
+    breaks.applyTo(format);
+    const bool crlf = format.lineBreak == u"\r\n";
+    const bool cr = format.lineBreak == u"\r";
+    const bool lf = !crlf && !cr;
+
+    QString out(n, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *const begin = o;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c == '\r') {
+            if (crlf && i + 1 < n && p[i + 1] == '\n') {
+                *o++ = u'\n';
+                ++i;
+            } else {
+                *o++ = cr ? u'\n' : kCrStandIn;
+            }
+        } else if (c == '\n') {
+            *o++ = lf ? u'\n' : kLfStandIn;
+        } else {
+            *o++ = c == 0 ? kNulStandIn : c;
+        }
+    }
+    out.truncate(o - begin);
+    return out;
+}
+
 } // namespace
 
 Loaded decode(const QByteArray &bytes, bool keepOriginal)
 {
     Loaded result;
     if (bytes.contains('\0')) {
+        // Every byte has its own character: the text gives these bytes back by itself.
         result.format.encoding = TextFormat::Encoding::Binary;
-        QString raw = QString::fromLatin1(bytes);
-        raw.replace(QChar(0), QChar(kNulStandIn));
-        result.text = normalizeLineBreaks(raw, result.format);
-        if (keepOriginal)
-            result.original = bytes;
+        result.text = decodeBinary(bytes, result.format);
         return result;
     }
     static const QByteArray bom("\xEF\xBB\xBF", 3);
@@ -173,6 +217,8 @@ QByteArray encode(const QString &text, const TextFormat &format)
     switch (format.encoding) {
     case TextFormat::Encoding::Binary:
         withBreaks.replace(QChar(kNulStandIn), QChar(0));
+        withBreaks.replace(QChar(kCrStandIn), QChar(u'\r'));
+        withBreaks.replace(QChar(kLfStandIn), QChar(u'\n'));
         return withBreaks.toLatin1();
     case TextFormat::Encoding::Windows1252:
         return TextCodec::toWindows1252(withBreaks);
@@ -247,7 +293,8 @@ bool canEncode(const QString &text, const TextFormat &format)
         return true;
     case TextFormat::Encoding::Binary:
         for (QChar c : text)
-            if (c.unicode() > 0xFF && c.unicode() != kNulStandIn)
+            if (c.unicode() > 0xFF && c.unicode() != kNulStandIn && c.unicode() != kCrStandIn
+                && c.unicode() != kLfStandIn)
                 return false;
         return true;
     case TextFormat::Encoding::Windows1252: {

@@ -20,17 +20,22 @@ struct TextFormat
 };
 
 /// Loading and saving document files. Inside the program every line break is "\n".
-/// A file with a NUL byte is binary: each byte becomes one character, NUL shown as U+2400.
+/// A file with a NUL byte is binary: each byte becomes one character, NUL shown as U+2400. Its
+/// most frequent line-break style is the editor's line break; a CR or LF that is not part of it
+/// is shown as U+240D or U+240A, so that every byte the user did not touch is saved as it was.
 namespace TextFile {
 
 inline constexpr char16_t kNulStandIn = 0x2400;
+inline constexpr char16_t kLfStandIn = 0x240A;
+inline constexpr char16_t kCrStandIn = 0x240D;
 
 struct Loaded
 {
     QString text;
     TextFormat format;
-    /// The bytes as read, kept only when writing the text back would not give them again
-    /// (mixed line breaks, a binary file): saving an unedited document then writes these.
+    /// The bytes as read, kept only when writing the text back would not give them again (mixed
+    /// line breaks, characters the editor breaks lines at): saving an unedited document then
+    /// writes these.
     QByteArray original;
 };
 

@@ -70,6 +70,47 @@ TEST_F(FidelityTest, OpenSaveGivesBackTheSameBytesAndEditsKeepTheFormat)
     EXPECT_EQ(messages->beeps, 1) << "the binary file beeps";
 }
 
+TEST_F(FidelityTest, ABinaryDocumentSavesEveryByteItWasNotAskedToChange)
+{
+    // Random bytes hold NULs and every line-break style, each style the most frequent in one case.
+    const struct
+    {
+        const char *name;
+        QByteArray alphabet; // empty: any byte
+    } cases[] = {{"any byte", {}},
+                 {"dense breaks, LF most", QByteArray("a\0\n\n\n\r\r\nb", 9)},
+                 {"dense breaks, CR most", QByteArray("a\0\r\r\r\n\r\nb", 9)},
+                 {"dense breaks, CR LF most", QByteArray("\0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\n\r", 18)}};
+    QRandomGenerator random(25);
+    int n = 0;
+    for (const auto &c : cases) {
+        QByteArray bytes(100000, '\0');
+        for (char &b : bytes)
+            b = c.alphabet.isEmpty() ? char(random.bounded(256)) : c.alphabet[random.bounded(int(c.alphabet.size()))];
+        bytes += QByteArray("\0\r\n\n\r", 5); // each at least once
+        const QString path = writeFile(QString("bin%1.dat").arg(n++), bytes);
+        DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+        ASSERT_NE(doc, nullptr) << c.name;
+        EXPECT_EQ(doc->format().encoding, TextFormat::Encoding::Binary) << c.name;
+        EXPECT_EQ(doc->diskLength(), bytes.size()) << c.name << ": the byte counter";
+
+        TextEditor *ed = doc->editor();
+        ed->setSelStart(0);
+        type(ed, "X");
+        ed->setSelStart(ed->textLength());
+        type(ed, "Y");
+        choose("mnusave");
+        EXPECT_TRUE(messages->shown.empty()) << c.name;
+        const QByteArray saved = fileBytes(path);
+        EXPECT_TRUE(saved == "X" + bytes + "Y") << c.name << ": " << saved.size() << " bytes saved for "
+                                                  << bytes.size() + 2 << ", first difference at "
+                                                  << std::mismatch(saved.begin(), saved.end(), ("X" + bytes).begin())
+                                                         .first - saved.begin();
+        EXPECT_EQ(doc->savedState(), "YES") << c.name;
+        doc->close();
+    }
+}
+
 TEST_F(FidelityTest, ByteOrderMarkBeforeBytesThatAreNotUtf8)
 {
     // Not UTF-8 after all, so Windows-1252 throughout, the three "BOM" bytes included; every
