@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tavro::TextFile {
 
 namespace {
@@ -313,25 +317,53 @@ bool save(const QString &path, const QString &text, const TextFormat &format, QS
 
 bool save(const QString &path, const QByteArray &bytes, QString *error)
 {
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     QFileInfo info(path);
     const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    struct stat old = {};
+    const bool existed = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+
+    // The new text goes into a new file beside the old one, which replaces it only once all of
+    // it is on the disk: the old file stays as it was on any failure. Links to the old file keep
+    // the old text.
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const int fd = file.handle();
+    if (existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // The file keeps its owner and group where the process may give them (root may, others
+        // only a group they belong to).
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = file.errorString();
+    // Written here rather than through the device: a disk that fills up gives a short write
+    // first, and the next write says why.
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(qMin<qsizetype>(left, qsizetype(1) << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString why = qt_error_string(n < 0 ? errno : EIO);
+            file.cancelWriting();
+            return fail(why);
+        }
+        p += n;
+        left -= n;
+    }
+    // Some file systems find the disk full or the quota used up only when the data goes out.
+    if (::fsync(fd) != 0) {
+        const QString why = qt_error_string(errno);
         file.cancelWriting();
-        return false;
+        return fail(why);
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }
 

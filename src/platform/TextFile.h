@@ -54,8 +54,10 @@ std::optional<QByteArray> readAtMost(QIODevice &device, qint64 limit, const QStr
 /// pipes and sockets are refused without being opened, and so are files above kMaxBytes.
 std::optional<Loaded> load(const QString &path, QString *error = nullptr, bool keepOriginal = true);
 
-/// Writes atomically: the old file stays as it was on any failure. Keeps the file's permissions
-/// and writes through a symbolic link to its target.
+/// Writes atomically: the text goes into a new file that replaces the old one once it is all on
+/// the disk, so the old file stays as it was on any failure (the error then says why, such as a
+/// full disk), and other hard links to it keep the old text. Keeps the file's permissions, and
+/// its owner and group where the process may; writes through a symbolic link to its target.
 bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 bool save(const QString &path, const QString &text, const TextFormat &format, QString *error = nullptr);
 

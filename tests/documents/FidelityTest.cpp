@@ -13,6 +13,15 @@
 #include <QLabel>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace tavro::test {
 namespace {
 
@@ -193,6 +202,149 @@ TEST_F(FidelityTest, SaveKeepsPermissionsAndFollowsSymbolicLinks)
     EXPECT_EQ(QFile::permissions(target) & 0x0FFF,
               (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadUser
                | QFileDevice::WriteUser) & 0x0FFF);
+}
+
+/// Lowers the largest file this process may write for as long as it lives (a file system that
+/// fills up, without needing one): a write beyond gives what a full disk gives, a short write
+/// and then an error.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+
+private:
+    rlimit m_old = {};
+    void (*m_oldSignal)(int) = nullptr;
+};
+
+TEST_F(FidelityTest, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheFileAsItWas)
+{
+    const QByteArray before = "<P>the text on disk</P>\n";
+    const QString path = writeFile("page.html", before);
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    ASSERT_NE(doc, nullptr);
+    doc->editor()->setSelStart(0);
+    doc->editor()->replaceSelection(QString(1024 * 1024, u'x')); // more than may be written
+    {
+        FileSizeLimit limit(64 * 1024);
+        messages->expect(Answer::Ok);
+        choose("mnusave");
+    }
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text, "Cannot save " + path + ": File too large");
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(doc->savedState(), "NO");
+    EXPECT_EQ(QDir(home()).entryList({"page.html*"}, QDir::Files), QStringList{"page.html"}) << "no half-written copy";
+}
+
+TEST_F(FidelityTest, SaveKeepsOwnerAndGroupAndOtherLinksKeepTheOldText)
+{
+    const QString path = writeFile("shared.html", "old text");
+    const QByteArray native = QFile::encodeName(path);
+    // Root may give a file to anybody; others may give it one of their own groups.
+    uid_t owner = ::geteuid();
+    gid_t group = ::getegid();
+    if (owner == 0) {
+        owner = 4321;
+        group = 4322;
+    } else {
+        gid_t groups[64];
+        const int n = ::getgroups(64, groups);
+        for (int i = 0; i < n && group == ::getegid(); ++i)
+            group = groups[i];
+        if (group == ::getegid())
+            GTEST_SKIP() << "this user belongs to one group only";
+    }
+    ASSERT_EQ(::chown(native.constData(), owner, group), 0);
+    const QString link = QDir(home()).filePath("link.html");
+    ASSERT_EQ(::link(native.constData(), QFile::encodeName(link).constData()), 0);
+
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    ASSERT_NE(doc, nullptr);
+    type(doc->editor(), "new ");
+    choose("mnusave");
+    EXPECT_EQ(fileBytes(path), "new old text");
+    struct stat after = {};
+    ASSERT_EQ(::stat(native.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, owner);
+    EXPECT_EQ(after.st_gid, group);
+    EXPECT_EQ(fileBytes(link), "old text") << "a save replaces the file: the other link keeps the old one";
+}
+
+/// Saves over a file on a 64 KiB file system of its own, in a child process with its own user
+/// and mount namespaces (no privileges needed where the system allows them). Gives the child's
+/// findings, "unsupported" where it cannot have such a file system.
+QString saveOnAFullDisk(const QByteArray &before, const QByteArray &bytes, const QString &dir)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::alarm(30);
+        const auto say = [&](const QByteArray &what) {
+            (void)!::write(channel[1], what.constData(), what.size());
+            ::_exit(0);
+        };
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            say("unsupported");
+        const auto put = [](const char *file, const QByteArray &text) {
+            const int fd = ::open(file, O_WRONLY);
+            return fd >= 0 && ::write(fd, text.constData(), text.size()) == text.size() && ::close(fd) == 0;
+        };
+        put("/proc/self/setgroups", "deny");
+        if (!put("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+            || !put("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1")
+            || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=64k") != 0)
+            say("unsupported");
+        const QString path = dir + "/page.html";
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(before) != before.size() || !f.flush())
+            say("cannot write the first file");
+        f.close();
+        QString error;
+        const bool saved = TextFile::save(path, bytes, &error);
+        QFile back(path);
+        back.open(QIODevice::ReadOnly);
+        const QByteArray after = back.readAll();
+        say((saved ? "saved" : "not saved: " + error.toUtf8()) + (after == before ? ", file intact" : ", file changed")
+            + ", files: " + QDir(dir).entryList(QDir::Files).join(' ').toUtf8());
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(channel[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, n);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return QString::fromUtf8(said);
+}
+
+TEST(TextFileTest, AFullDiskIsSaidAndTheFileStaysAsItWas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString said = saveOnAFullDisk("<P>before</P>", QByteArray(1024 * 1024, 'x'), dir.path());
+    if (said == "unsupported")
+        GTEST_SKIP() << "this system gives no file system of one's own without privileges";
+    EXPECT_EQ(said, "not saved: No space left on device, file intact, files: page.html");
 }
 
 TEST(TextFileTest, DecodeChoosesTheMajorityLineBreak)
