@@ -79,6 +79,7 @@ void reportMixedLineBreaks(Workspace &main, const TextFormat &format)
 void showLoaded(Application &app, Workspace &main, DocumentWindow &doc, const QString &path, TextFile::Loaded loaded)
 {
     const TextFormat format = loaded.format;
+    const std::optional<TextFile::FileStamp> stamp = loaded.stamp;
     if (format.encoding == TextFormat::Encoding::Binary) {
         // Said while the raw bytes go into the window, and gone once they are in.
         app.messages().beep();
@@ -96,7 +97,7 @@ void showLoaded(Application &app, Workspace &main, DocumentWindow &doc, const QS
     }
     doc.setCaption(path);
     doc.setSavedState(DocumentWindow::kSaved);
-    doc.markInSyncWith(path);
+    doc.markInSyncWith(path, stamp);
 }
 } // namespace
 
@@ -173,7 +174,7 @@ bool SaveDocument(Application &app, Workspace &main, DocumentWindow &doc, const 
         const auto answer = app.messages().ask(
             path + app.NewLine + QStringLiteral("has been changed by another program since it was opened or saved.")
                 + app.NewLine + QStringLiteral("Save anyway and replace those changes?"),
-            MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation);
+            MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation, {}, MessageBoxes::Answer::No);
         if (answer != MessageBoxes::Answer::Yes)
             return false;
     }
@@ -196,16 +197,17 @@ bool SaveDocument(Application &app, Workspace &main, DocumentWindow &doc, const 
     }
     QString error;
     bool written = false;
+    std::optional<TextFile::FileStamp> stamp;
     {
         WaitCursor wait;
-        written = TextFile::save(path, bytes, &error);
+        written = TextFile::save(path, bytes, &error, &stamp);
     }
     if (!written) {
         app.messages().ask(QStringLiteral("Cannot save ") + path + QStringLiteral(": ") + error,
                            MessageBoxes::Buttons::Ok, MessageBoxes::Icon::None);
         return false;
     }
-    doc.markWritten(path, bytes);
+    doc.markWritten(path, bytes, stamp);
     doc.setCaption(path);
     return true;
 }

@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -104,28 +103,27 @@ void DocumentWindow::setLoaded(TextFile::Loaded loaded)
         updateCounters();
 }
 
-void DocumentWindow::markInSyncWith(const QString &path)
+void DocumentWindow::markInSyncWith(const QString &path, const std::optional<TextFile::FileStamp> &stamp)
 {
-    const QFileInfo info(path);
     m_stampPath = path;
-    m_stampTime = info.lastModified();
-    m_stampSize = info.exists() ? info.size() : -1;
+    m_stamp = stamp;
 }
 
-void DocumentWindow::markWritten(const QString &path, const QByteArray &bytes)
+void DocumentWindow::markWritten(const QString &path, const QByteArray &bytes,
+                                 const std::optional<TextFile::FileStamp> &stamp)
 {
     if (bytes != m_original)
         m_original.clear();
     m_edited = false;
-    markInSyncWith(path);
+    markInSyncWith(path, stamp);
 }
 
 bool DocumentWindow::fileUnchangedOnDisk(const QString &path) const
 {
-    if (path != m_stampPath || m_stampSize < 0)
+    if (path != m_stampPath || !m_stamp)
         return true;
-    const QFileInfo info(path);
-    return !info.exists() || (info.size() == m_stampSize && info.lastModified() == m_stampTime);
+    const auto now = TextFile::stampOf(path);
+    return !now || *now == *m_stamp;
 }
 
 qint64 DocumentWindow::diskLength() const

@@ -2,7 +2,6 @@
 
 #include "platform/TextFile.h"
 
-#include <QDateTime>
 #include <QMdiSubWindow>
 
 class QLabel;
@@ -46,12 +45,17 @@ public:
     void setLoaded(TextFile::Loaded loaded);
     /// The bytes to write for an unedited document whose text alone would not give them back; empty otherwise.
     QByteArray unchangedBytes() const { return m_edited ? QByteArray() : m_original; }
-    /// Called after the document was written to or read from `path`: remembers the file's stamp.
-    void markInSyncWith(const QString &path);
+    /// Called after the document was read from or written to `path`: remembers which file it was
+    /// (its stamp then; none when it could not be taken).
+    void markInSyncWith(const QString &path, const std::optional<TextFile::FileStamp> &stamp);
     /// Called after `bytes` were written to `path`: the file now holds the document as it is.
-    void markWritten(const QString &path, const QByteArray &bytes);
-    /// True when the file at `path` is the one last read or written (same size and time), or unknown.
+    void markWritten(const QString &path, const QByteArray &bytes, const std::optional<TextFile::FileStamp> &stamp);
+    /// True when the file at `path` is still the one last read or written (the same file, size,
+    /// time and, for a small file, bytes), when it is gone, or when that is not known.
     bool fileUnchangedOnDisk(const QString &path) const;
+    /// The file last read or written and its stamp then, as markInSyncWith() was told.
+    QString stampPath() const { return m_stampPath; }
+    const std::optional<TextFile::FileStamp> &stamp() const { return m_stamp; }
 
     /// The size the text will have on disk in its line-break style, without copying the text.
     qint64 diskLength() const;
@@ -91,8 +95,7 @@ private:
     QByteArray m_original;
     bool m_edited = false;
     QString m_stampPath;
-    QDateTime m_stampTime;
-    qint64 m_stampSize = -1;
+    std::optional<TextFile::FileStamp> m_stamp;
     bool m_closed = false;
     bool m_discard = false;
 };

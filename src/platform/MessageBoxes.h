@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace tavro {
@@ -20,7 +22,9 @@ public:
     virtual ~MessageBoxes() = default;
 
     /// Shows the message and waits for the answer. An empty title shows the application title.
-    virtual Answer ask(const QString &text, Buttons buttons, Icon icon, const QString &title = {}) = 0;
+    /// `defaultButton` is the button Enter presses; none given, the first (OK or Yes).
+    virtual Answer ask(const QString &text, Buttons buttons, Icon icon, const QString &title = {},
+                       std::optional<Answer> defaultButton = std::nullopt) = 0;
 
     /// A short system sound, for the few places that signal with one.
     virtual void beep() = 0;
@@ -33,7 +37,8 @@ public:
     explicit QtMessageBoxes(QWidget *parentWindow = nullptr) : m_parent(parentWindow) {}
     void setParentWindow(QWidget *parentWindow) { m_parent = parentWindow; }
 
-    Answer ask(const QString &text, Buttons buttons, Icon icon, const QString &title = {}) override;
+    Answer ask(const QString &text, Buttons buttons, Icon icon, const QString &title = {},
+               std::optional<Answer> defaultButton = std::nullopt) override;
     void beep() override;
 
 private:

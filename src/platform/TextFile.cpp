@@ -3,11 +3,13 @@
 #include "LargePages.h"
 #include "TextCodec.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,7 +182,54 @@ QString decodeBinary(const QByteArray &bytes, TextFormat &format)
     return out;
 }
 
+FileStamp stampFrom(const struct stat &st, const QByteArray *bytes)
+{
+    FileStamp s;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (bytes && bytes->size() <= kHashedBytes)
+        s.hash = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
+    return s;
+}
+
 } // namespace
+
+std::optional<FileStamp> stampOf(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st = {};
+    if (::stat(native.constData(), &st) != 0)
+        return std::nullopt;
+    if (!S_ISREG(st.st_mode) || st.st_size > kHashedBytes)
+        return stampFrom(st, nullptr);
+    // Read through the descriptor the stamp is taken of: a file replaced meanwhile is not mixed
+    // up with this one.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return stampFrom(st, nullptr); // unreadable: no hash, so never equal to one that has it
+    struct stat opened = {};
+    QByteArray bytes;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_size <= kHashedBytes) {
+        bytes.resize(static_cast<qsizetype>(opened.st_size));
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        ::close(fd);
+        if (got == bytes.size())
+            return stampFrom(opened, &bytes);
+        return stampFrom(opened, nullptr);
+    }
+    ::close(fd);
+    return stampFrom(st, nullptr);
+}
 
 Loaded decode(const QByteArray &bytes, bool keepOriginal)
 {
@@ -284,10 +333,16 @@ std::optional<Loaded> load(const QString &path, QString *error, bool keepOrigina
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
+    struct stat st = {};
+    const bool stamped = ::fstat(file.handle(), &st) == 0;
     auto bytes = readAtMost(file, kMaxBytes, path, error);
     if (!bytes)
         return std::nullopt;
-    return decode(*bytes, keepOriginal);
+    Loaded loaded = decode(*bytes, keepOriginal);
+    // The stamp is taken before reading: a file written to meanwhile looks changed, not the same.
+    if (stamped)
+        loaded.stamp = stampFrom(st, bytes->size() == st.st_size ? &*bytes : nullptr);
+    return loaded;
 }
 
 bool canEncode(const QString &text, const TextFormat &format)
@@ -315,7 +370,7 @@ bool save(const QString &path, const QString &text, const TextFormat &format, QS
     return save(path, encode(text, format), error);
 }
 
-bool save(const QString &path, const QByteArray &bytes, QString *error)
+bool save(const QString &path, const QByteArray &bytes, QString *error, std::optional<FileStamp> *written)
 {
     const auto fail = [error](const QString &why) {
         if (error)
@@ -362,8 +417,13 @@ bool save(const QString &path, const QByteArray &bytes, QString *error)
         file.cancelWriting();
         return fail(why);
     }
+    // Renaming keeps the file's device, inode and time: this is the stamp of the saved file.
+    struct stat st = {};
+    const bool stamped = ::fstat(fd, &st) == 0;
     if (!file.commit())
         return fail(file.errorString());
+    if (written)
+        *written = stamped ? std::optional(stampFrom(st, &bytes)) : std::nullopt;
     return true;
 }
 

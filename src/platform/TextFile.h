@@ -29,6 +29,27 @@ inline constexpr char16_t kNulStandIn = 0x2400;
 inline constexpr char16_t kLfStandIn = 0x240A;
 inline constexpr char16_t kCrStandIn = 0x240D;
 
+/// What tells one version of a file from another without keeping its text: which file it is
+/// (device and inode: a file renamed into place is another file), its size and time, and for a
+/// file of at most kHashedBytes a hash of its bytes (for a change written into the file itself
+/// that keeps its size and time).
+struct FileStamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0; // since the epoch
+    QByteArray hash;       // SHA-256; empty above kHashedBytes
+
+    bool operator==(const FileStamp &) const = default;
+};
+
+inline constexpr qint64 kHashedBytes = qint64(1) << 20;
+
+/// The stamp of the file `path` names now, links followed; nullopt when there is none. A small
+/// regular file is read for its hash.
+std::optional<FileStamp> stampOf(const QString &path);
+
 struct Loaded
 {
     QString text;
@@ -37,6 +58,8 @@ struct Loaded
     /// line breaks, characters the editor breaks lines at): saving an unedited document then
     /// writes these.
     QByteArray original;
+    /// The file as it was when read (load() only).
+    std::optional<FileStamp> stamp;
 };
 
 /// `keepOriginal` false skips keeping the bytes for a faithful unedited save (for reading only).
@@ -58,7 +81,9 @@ std::optional<Loaded> load(const QString &path, QString *error = nullptr, bool k
 /// the disk, so the old file stays as it was on any failure (the error then says why, such as a
 /// full disk), and other hard links to it keep the old text. Keeps the file's permissions, and
 /// its owner and group where the process may; writes through a symbolic link to its target.
-bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+/// `written`, when given, receives the stamp of the file written.
+bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+          std::optional<FileStamp> *written = nullptr);
 bool save(const QString &path, const QString &text, const TextFormat &format, QString *error = nullptr);
 
 /// True when every character of `text` can be written in `format`'s encoding.

@@ -10,6 +10,11 @@
 #include <QLabel>
 #include <QThread>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+
 namespace tavro::test {
 namespace {
 
@@ -171,7 +176,7 @@ TEST_F(FileCommandsTest, SaveAsksBeforeOverwritingAFileChangedElsewhere)
     const ScriptedMessageBoxes::Shown question{
         path + "\nhas been changed by another program since it was opened or saved.\n"
                "Save anyway and replace those changes?",
-        MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation, ""};
+        MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation, "", Answer::No};
     messages->expect(Answer::No);
     choose("mnusave");
     ASSERT_EQ(messages->shown.size(), 1u);
@@ -192,6 +197,62 @@ TEST_F(FileCommandsTest, SaveAsksBeforeOverwritingAFileChangedElsewhere)
     choose("mnusave"); // our own save is not a change made elsewhere
     EXPECT_EQ(fileBytes(path), "again mine v1");
     EXPECT_EQ(messages->shown.size(), 2u);
+}
+
+TEST_F(FileCommandsTest, SaveAsksWhenAnotherProgramChangedTheFileKeepingItsSizeAndTime)
+{
+    // What other programs do: write a new file and rename it into place, or write into the file
+    // itself; either may set the old time again. The text keeps its size.
+    const auto keepTime = [](const QString &path, const struct stat &old) {
+        const timespec times[2] = {old.st_atim, old.st_mtim};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &path, const struct stat &old)> change;
+    } cases[] = {
+        {"renamed into place",
+         [&](const QString &path, const struct stat &old) {
+             const QString fresh = path + ".new";
+             QFile f(fresh);
+             return f.open(QIODevice::WriteOnly) && f.write("theirs") == 6 && (f.close(), true)
+                    && keepTime(fresh, old) && std::rename(QFile::encodeName(fresh).constData(),
+                                                           QFile::encodeName(path).constData()) == 0;
+         }},
+        {"written in place",
+         [&](const QString &path, const struct stat &old) {
+             QFile f(path);
+             return f.open(QIODevice::ReadWrite) && f.write("theirs") == 6 && (f.close(), true) && keepTime(path, old);
+         }},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = writeFile(QString("page%1.html").arg(n++), "mine..");
+        DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+        ASSERT_NE(doc, nullptr);
+        type(doc->editor(), "typed ");
+        struct stat before = {}, after = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+        ASSERT_TRUE(c.change(path, before)) << c.name;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size) << c.name;
+        ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << c.name;
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.name;
+
+        messages->shown.clear();
+        messages->expect(Answer::No);
+        choose("mnusave");
+        ASSERT_EQ(messages->shown.size(), 1u) << c.name;
+        EXPECT_EQ(messages->shown[0],
+                  (ScriptedMessageBoxes::Shown{
+                      path + "\nhas been changed by another program since it was opened or saved.\n"
+                             "Save anyway and replace those changes?",
+                      MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation, "", Answer::No}))
+            << c.name << ": No, keeping the other program's text, is what Enter gives";
+        EXPECT_EQ(fileBytes(path), "theirs") << c.name;
+        EXPECT_EQ(doc->savedState(), "NO") << c.name;
+    }
 }
 
 TEST_F(FileCommandsTest, Revert)

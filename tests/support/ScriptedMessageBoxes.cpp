@@ -70,9 +70,13 @@ const char *answerName(MessageBoxes::Answer answer)
 }
 } // namespace
 
-MessageBoxes::Answer ScriptedMessageBoxes::ask(const QString &text, Buttons buttons, Icon icon, const QString &title)
+MessageBoxes::Answer ScriptedMessageBoxes::ask(const QString &text, Buttons buttons, Icon icon, const QString &title,
+                                               std::optional<Answer> defaultButton)
 {
-    shown.push_back({text, buttons, icon, title});
+    shown.push_back({text, buttons, icon, title, defaultButton});
+    if (defaultButton && !offers(buttons, *defaultButton))
+        ADD_FAILURE() << "the default button " << answerName(*defaultButton)
+                      << " is not a button of the message box: " << text.toStdString();
     if (onShow)
         onShow(shown.back());
     if (m_answers.empty()) {
@@ -91,7 +95,10 @@ MessageBoxes::Answer ScriptedMessageBoxes::ask(const QString &text, Buttons butt
 void PrintTo(const ScriptedMessageBoxes::Shown &shown, std::ostream *out)
 {
     *out << '{' << ::testing::PrintToString(shown.text.toStdString()) << ", " << buttonsName(shown.buttons) << ", "
-         << iconName(shown.icon) << ", title " << ::testing::PrintToString(shown.title.toStdString()) << '}';
+         << iconName(shown.icon) << ", title " << ::testing::PrintToString(shown.title.toStdString());
+    if (shown.defaultButton)
+        *out << ", default " << answerName(*shown.defaultButton);
+    *out << '}';
 }
 
 } // namespace tavro::test

@@ -21,12 +21,15 @@ public:
         Buttons buttons;
         Icon icon;
         QString title;
+        /// The button Enter presses, when the box names one.
+        std::optional<Answer> defaultButton = std::nullopt;
 
         bool operator==(const Shown &) const = default;
     };
 
     void expect(Answer answer) { m_answers.push_back(answer); }
-    Answer ask(const QString &text, Buttons buttons, Icon icon, const QString &title = {}) override;
+    Answer ask(const QString &text, Buttons buttons, Icon icon, const QString &title = {},
+               std::optional<Answer> defaultButton = std::nullopt) override;
     void beep() override { ++beeps; }
 
     std::vector<Shown> shown;
