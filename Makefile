@@ -53,6 +53,8 @@ fuzz: deps
 	cp -n fuzz/corpus-frames/* build/fuzz/corpus-frames/ && cp -n fuzz/corpus-tagcheck/* build/fuzz/corpus-tagcheck/
 	./build/fuzz/fuzz/frames_fuzzer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=600 build/fuzz/corpus-frames
 	./build/fuzz/fuzz/tagcheck_fuzzer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=4096 build/fuzz/corpus-tagcheck
+	mkdir -p build/fuzz/corpus-journal && cp -n fuzz/corpus-journal/* build/fuzz/corpus-journal/
+	./build/fuzz/fuzz/journal_fuzzer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=4096 build/fuzz/corpus-journal
 
 clean:
 	rm -rf build

@@ -13,41 +13,6 @@
 
 namespace tavro {
 
-namespace {
-
-constexpr const char *kMagic = "TAVRO32 JOURNAL 1";
-
-QString encodingName(TextFormat::Encoding e)
-{
-    switch (e) {
-    case TextFormat::Encoding::Windows1252: return QStringLiteral("windows-1252");
-    case TextFormat::Encoding::Binary: return QStringLiteral("binary");
-    case TextFormat::Encoding::Utf8: break;
-    }
-    return QStringLiteral("utf-8");
-}
-
-TextFormat::Encoding encodingFrom(const QString &name)
-{
-    if (name == u"windows-1252")
-        return TextFormat::Encoding::Windows1252;
-    if (name == u"binary")
-        return TextFormat::Encoding::Binary;
-    return TextFormat::Encoding::Utf8;
-}
-
-QString breakName(const QString &lineBreak)
-{
-    return lineBreak == u"\r\n" ? QStringLiteral("crlf") : lineBreak == u"\r" ? QStringLiteral("cr") : QStringLiteral("lf");
-}
-
-QString breakFrom(const QString &name)
-{
-    return name == u"crlf" ? QStringLiteral("\r\n") : name == u"cr" ? QStringLiteral("\r") : QStringLiteral("\n");
-}
-
-} // namespace
-
 QString RecoveryJournal::defaultFolder()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
@@ -147,6 +112,8 @@ void RecoveryJournal::writeNow(DocumentWindow *doc)
     e.path = doc->caption() == DocumentWindow::kUntitled ? QString() : doc->caption();
     e.untitled = it->number;
     e.format = doc->format();
+    if (!e.path.isEmpty() && doc->stampPath() == e.path)
+        e.stamp = doc->stamp();
     e.written = QDateTime::currentDateTime();
     e.text = doc->editor()->text(); // shared with the writer, not copied
     const QString file = journalOf(doc);
@@ -168,16 +135,7 @@ void RecoveryJournal::forget(DocumentWindow *doc)
 
 bool RecoveryJournal::writeJournal(const QString &file, const Entry &e, QString *error)
 {
-    QByteArray bytes;
-    bytes += kMagic;
-    bytes += "\npath=" + e.path.toUtf8();
-    bytes += "\nuntitled=" + QByteArray::number(e.untitled);
-    bytes += "\nencoding=" + encodingName(e.format.encoding).toUtf8();
-    bytes += "\nbom=" + QByteArray(e.format.bom ? "1" : "0");
-    bytes += "\nlinebreak=" + breakName(e.format.lineBreak).toUtf8();
-    bytes += "\nwritten=" + e.written.toString(Qt::ISODateWithMs).toUtf8();
-    bytes += "\n\n";
-    bytes += e.text.toUtf8();
+    const QByteArray bytes = JournalFile::encode(e);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         if (error)
@@ -192,34 +150,12 @@ std::optional<RecoveryJournal::Entry> RecoveryJournal::readJournal(const QString
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
-    auto bytes = TextFile::readAtMost(in, TextFile::kMaxBytes * 4, file);
+    const auto bytes = TextFile::readAtMost(in, TextFile::kMaxBytes * 4, file);
     if (!bytes)
         return std::nullopt;
-    const qsizetype end = bytes->indexOf("\n\n");
-    if (end < 0 || !bytes->startsWith(kMagic))
-        return std::nullopt;
-    Entry e;
-    e.journal = file;
-    for (const QByteArray &line : bytes->left(end).split('\n')) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0)
-            continue;
-        const QByteArray key = line.left(eq);
-        const QString value = QString::fromUtf8(line.mid(eq + 1));
-        if (key == "path")
-            e.path = value;
-        else if (key == "untitled")
-            e.untitled = value.toInt();
-        else if (key == "encoding")
-            e.format.encoding = encodingFrom(value);
-        else if (key == "bom")
-            e.format.bom = value == u"1";
-        else if (key == "linebreak")
-            e.format.lineBreak = breakFrom(value);
-        else if (key == "written")
-            e.written = QDateTime::fromString(value, Qt::ISODateWithMs);
-    }
-    e.text = QString::fromUtf8(bytes->mid(end + 2));
+    auto e = JournalFile::decode(*bytes);
+    if (e)
+        e->journal = file;
     return e;
 }
 

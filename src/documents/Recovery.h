@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TextFile.h"
+#include "documents/JournalFile.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -25,15 +25,7 @@ class RecoveryJournal : public QObject
 
 public:
     /// A document a program left behind.
-    struct Entry
-    {
-        QString journal; // the journal file
-        QString path;    // the document's file; empty for an untitled document
-        int untitled = 0;
-        TextFormat format;
-        QDateTime written;
-        QString text;
-    };
+    using Entry = JournalFile::Entry;
 
     /// $XDG_STATE_HOME/tavro32/recovery (~/.local/state/tavro32/recovery).
     static QString defaultFolder();

@@ -88,6 +88,8 @@ void OfferRecovery(Application &app, Workspace &main)
             doc->setFormat(e.format);
             doc->editor()->setText(e.text);
             doc->setCaption(e.path.isEmpty() ? DocumentWindow::kUntitled : e.path);
+            if (!e.path.isEmpty())
+                doc->markInSyncWith(e.path, e.stamp); // a change made meanwhile is still noticed
             doc->setSavedState(DocumentWindow::kUnsaved);
             app.recovery->writeNow(doc); // journaled again by this program before the old one goes
         }

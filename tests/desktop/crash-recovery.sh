@@ -15,31 +15,6 @@ export DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=dete
 export XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 journals=$XDG_STATE_HOME/tavro32/recovery
-fail() { echo "FAIL: $*"; tail -n 20 "$home"/run*.log 2>/dev/null; exit 1; }
-# On a loaded machine each step may take seconds: every wait below is for a state, up to 30 s,
-# never a fixed pause that assumes the program kept up.
-window() { # waits for a mapped window whose name matches $1 and gives its id
-  local id
-  # A window has its name before it is mapped, and an unmapped window cannot take the focus.
-  for _ in $(seq 300); do id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1); [[ -n $id ]] && { echo "$id"; return 0; }; sleep 0.1; done
-  return 1
-}
-focus() { # gives window $1 the keyboard (no window manager runs here to do it)
-  for _ in $(seq 30); do
-    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null && [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && return 0
-    sleep 0.2
-  done
-  fail "window $1 does not take the focus"
-}
-journal_with() { # waits for a journal in folder $1 (any when empty) holding the text $2 and names it
-  local found
-  for _ in $(seq 300); do
-    found=$(grep -lF -- "$2" "$journals"/${1:-*}/*.journal 2>/dev/null | head -1)
-    [[ -n $found ]] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 
 "$program" --new-instance "$home/page.html" >"$home/run1.log" 2>&1 &
 app=$!

@@ -38,3 +38,38 @@ start_xvfb() {
   echo "no virtual display could be started"
   return 1
 }
+
+# fail MESSAGE: says why and shows the end of the program's logs ($home/run*.log).
+fail() { echo "FAIL: $*"; tail -n 20 "$home"/run*.log 2>/dev/null; exit 1; }
+
+# On a loaded machine each step may take seconds: every wait is for a state, up to 30 s, never a
+# fixed pause that assumes the program kept up.
+
+# window REGEX: waits for a mapped window whose name matches and gives its id.
+window() {
+  local id
+  # A window has its name before it is mapped, and an unmapped window cannot take the focus.
+  for _ in $(seq 300); do id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1); [[ -n $id ]] && { echo "$id"; return 0; }; sleep 0.1; done
+  return 1
+}
+
+# focus ID: gives the window the keyboard (no window manager runs here to do it).
+focus() {
+  for _ in $(seq 30); do
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null && [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && return 0
+    sleep 0.2
+  done
+  fail "window $1 does not take the focus"
+}
+
+# journal_with FOLDER TEXT: waits for a journal in $journals/FOLDER (any folder when empty)
+# holding TEXT and names it.
+journal_with() {
+  local found
+  for _ in $(seq 300); do
+    found=$(grep -lF -- "$2" "$journals"/${1:-*}/*.journal 2>/dev/null | head -1)
+    [[ -n $found ]] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}

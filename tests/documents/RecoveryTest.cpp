@@ -14,6 +14,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace tavro::test {
 namespace {
 
@@ -188,6 +192,136 @@ TEST_F(RecoveryTest, RecoverDiscardAndLater)
     const auto left = journal->leftBehind();
     ASSERT_EQ(left.size(), 1) << "only the one put off is offered again";
     EXPECT_EQ(left[0].text, "later");
+}
+
+/// Copies a running program's journals into a folder of their own, as a program killed now
+/// would leave them.
+QString leaveBehind(const QString &root, const QStringList &journals)
+{
+    const QString crashed = QDir(root).filePath("crashed");
+    QDir().mkpath(crashed);
+    for (const QString &file : journals)
+        QFile::copy(file, crashed + "/" + QFileInfo(file).fileName());
+    return crashed;
+}
+
+TEST_F(RecoveryTest, AnyFileNameReadsBackExactly)
+{
+    // Names a file system allows: line breaks (one, two in a row, before what looks like a
+    // header line), "=", "%", escapes, blanks at the end, letters beyond ASCII.
+    const QString folder = QDir(home()).filePath("D");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString a = folder + "/a";
+    const QByteArray aBytes = "<P>the file a</P>\n";
+    {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(aBytes) == aBytes.size());
+    }
+    const QString names[] = {"a\nb.html", "a\n\nlinebreak=cr\nuntitled=9\nb.html", "a\r\nb.html", "100%0A=x.html",
+                             "tab\there ", QString::fromUtf8("caf\xC3\xA9 \xE2\x80\xA8 \xF0\x9F\x98\x80.htm")};
+    for (const QString &name : names) {
+        const QString path = folder + "/" + name;
+        const QString shown = QString::fromLatin1(path.toUtf8().toPercentEncoding("/"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("<P>mine</P>\n") == 12) << shown.toStdString();
+        }
+        DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+        ASSERT_NE(doc, nullptr) << shown.toStdString();
+        type(doc->editor(), "typed ");
+        const QString file = journal->journalOf(doc);
+        ASSERT_TRUE(appears(file, "typed <P>mine</P>\n")) << shown.toStdString();
+        const auto e = RecoveryJournal::readJournal(file);
+        EXPECT_EQ(e->path, path) << shown.toStdString();
+
+        // Killed now: the next start recovers it under its own name, and Save writes there.
+        const QString crashed = leaveBehind(state.path(), {file});
+        doc->discard();
+        settle();
+        QTimer::singleShot(0, [this] { topLevel("recovery")->findChild<QPushButton *>("recoverok")->click(); });
+        OfferRecovery(*app, main());
+        DocumentWindow *back = activeDocument();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->caption(), path) << shown.toStdString();
+        EXPECT_EQ(back->editor()->text(), "typed <P>mine</P>\n") << shown.toStdString();
+        choose("mnusave");
+        EXPECT_EQ(fileBytes(path), "typed <P>mine</P>\n") << shown.toStdString();
+        EXPECT_EQ(fileBytes(a), aBytes) << shown.toStdString() << ": another file was written";
+        back->discard();
+        settle();
+        journal->flush();
+        QDir(crashed).removeRecursively();
+    }
+}
+
+TEST_F(RecoveryTest, ABinaryDocumentComesBackByteForByte)
+{
+    const QByteArray bytes("GIF\0\r\n\n\r\xFF\x80\r\n\0\n", 14);
+    const QString path = writeFile("image.gif", bytes);
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    ASSERT_NE(doc, nullptr);
+    type(doc->editor(), "X");
+    ASSERT_TRUE(appears(journal->journalOf(doc)));
+    leaveBehind(state.path(), {journal->journalOf(doc)});
+    doc->discard();
+    settle();
+
+    QTimer::singleShot(0, [this] { topLevel("recovery")->findChild<QPushButton *>("recoverok")->click(); });
+    OfferRecovery(*app, main());
+    ASSERT_NE(activeDocument(), nullptr);
+    choose("mnusave");
+    EXPECT_EQ(fileBytes(path), "X" + bytes);
+}
+
+TEST_F(RecoveryTest, AJournalOfTheFirstFormIsStillRecovered)
+{
+    const QString crashed = QDir(state.path()).filePath("crashed");
+    ASSERT_TRUE(QDir().mkpath(crashed));
+    const QString path = QDir(home()).filePath("old page.html");
+    QFile f(crashed + "/1.journal");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("TAVRO32 JOURNAL 1\npath=" + path.toUtf8()
+            + "\nuntitled=3\nencoding=windows-1252\nbom=0\nlinebreak=crlf\nwritten=2024-05-06T07:08:09.010\n\n"
+              "caf\xC3\xA9\n\n<P>");
+    f.close();
+    const auto left = journal->leftBehind();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].path, path);
+    EXPECT_EQ(left[0].untitled, 3);
+    EXPECT_EQ(left[0].format.encoding, TextFormat::Encoding::Windows1252);
+    EXPECT_EQ(left[0].format.lineBreak, "\r\n");
+    EXPECT_EQ(left[0].written, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10)));
+    EXPECT_EQ(left[0].text, QString::fromUtf8("caf\xC3\xA9\n\n<P>"));
+}
+
+TEST_F(RecoveryTest, SavingARecoveredDocumentAsksWhenItsFileWasReplacedMeanwhile)
+{
+    const QString path = writeFile("page.html", "<P>v1</P>");
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    ASSERT_NE(doc, nullptr);
+    type(doc->editor(), "mine ");
+    ASSERT_TRUE(appears(journal->journalOf(doc), "mine <P>v1</P>"));
+    leaveBehind(state.path(), {journal->journalOf(doc)});
+    doc->discard();
+    settle();
+
+    // Before the next start another program puts new text in place, of the same size and time.
+    struct stat old = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &old), 0);
+    const QString fresh = writeFile("page.new", "<P>v2</P>");
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(fresh).constData(), times, 0), 0);
+    ASSERT_EQ(std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()), 0);
+
+    QTimer::singleShot(0, [this] { topLevel("recovery")->findChild<QPushButton *>("recoverok")->click(); });
+    OfferRecovery(*app, main());
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(activeDocument()->caption(), path);
+    messages->expect(MessageBoxes::Answer::No);
+    choose("mnusave");
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->shown[0].text.contains("has been changed by another program"));
+    EXPECT_EQ(fileBytes(path), "<P>v2</P>");
 }
 
 class RecoveryAtStartTest : public AppFixture
