@@ -37,9 +37,12 @@ RecoveryJournal::RecoveryJournal(const QString &folder, QObject *parent) : QObje
 RecoveryJournal::~RecoveryJournal()
 {
     m_writer.waitForDone();
-    for (auto it = m_docs.begin(); it != m_docs.end(); ++it)
+    for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
         QFile::remove(journalOf(it.key()));
+        removeLeftBehind(it->inherited);
+    }
     m_lock.reset(); // unlocks and removes the lock file
+    m_heldFolders.clear();
     QDir(m_own).removeRecursively();
 }
 
@@ -80,10 +83,15 @@ void RecoveryJournal::watch(DocumentWindow *doc)
     connect(doc, &DocumentWindow::savedStateChanged, this, [this, guard] {
         // Saved: the file holds the text, the journal is no longer needed.
         if (guard && guard->savedState() != DocumentWindow::kUnsaved) {
-            m_docs[guard].quiet->stop();
-            m_docs[guard].longest->stop();
+            Watched &w = m_docs[guard];
+            w.quiet->stop();
+            w.longest->stop();
             const QString file = journalOf(guard);
-            m_writer.start([file] { QFile::remove(file); });
+            const QStringList inherited = std::exchange(w.inherited, {});
+            m_writer.start([file, inherited] {
+                QFile::remove(file);
+                removeLeftBehind(inherited);
+            });
         }
     });
     connect(doc, &QObject::destroyed, this, [this, doc] { forget(doc); });
@@ -117,7 +125,37 @@ void RecoveryJournal::writeNow(DocumentWindow *doc)
     e.written = QDateTime::currentDateTime();
     e.text = doc->editor()->text(); // shared with the writer, not copied
     const QString file = journalOf(doc);
-    m_writer.start([file, e] { writeJournal(file, e); });
+    // What this document inherited goes only once its own journal is on disk.
+    const QStringList inherited = it->inherited;
+    m_writer.start([file, e, inherited] {
+        if (writeJournal(file, e))
+            removeLeftBehind(inherited);
+    });
+}
+
+void RecoveryJournal::adopt(DocumentWindow *doc, const Entry &left)
+{
+    const auto it = m_docs.find(doc);
+    if (it == m_docs.end())
+        return; // not journaled at all: the journal stays and is offered again next time
+    const QString folder = QFileInfo(left.journal).absolutePath();
+    if (!m_heldFolders.contains(folder)) {
+        auto lock = std::make_shared<QLockFile>(folder + QStringLiteral("/lock"));
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0))
+            m_heldFolders.insert(folder, lock);
+    }
+    it->inherited << left.journal;
+    writeNow(doc);
+}
+
+void RecoveryJournal::removeLeftBehind(const QStringList &journals)
+{
+    for (const QString &file : journals) {
+        Entry e;
+        e.journal = file;
+        remove(e);
+    }
 }
 
 void RecoveryJournal::forget(DocumentWindow *doc)
@@ -127,7 +165,11 @@ void RecoveryJournal::forget(DocumentWindow *doc)
     if (it == m_docs.end())
         return;
     const QString file = m_own + QStringLiteral("/%1.journal").arg(it->number);
-    m_writer.start([file] { QFile::remove(file); });
+    const QStringList inherited = it->inherited;
+    m_writer.start([file, inherited] {
+        QFile::remove(file);
+        removeLeftBehind(inherited);
+    });
     delete it->quiet;
     delete it->longest;
     m_docs.erase(it);
@@ -170,10 +212,13 @@ QList<RecoveryJournal::Entry> RecoveryJournal::leftBehind() const
         // A lock that can be taken belongs to nobody: that program is gone.
         QLockFile lock(folder + QStringLiteral("/lock"));
         lock.setStaleLockTime(0);
-        // A lock whose program is gone is stale and taken over; one a running program holds is not.
-        if (!lock.tryLock(0))
-            continue;
-        lock.unlock();
+        // A lock whose program is gone is stale and taken over; one a running program holds is not
+        // (unless this one holds it for journals it took over).
+        if (!m_heldFolders.contains(folder)) {
+            if (!lock.tryLock(0))
+                continue;
+            lock.unlock();
+        }
         const QStringList journals = QDir(folder).entryList({QStringLiteral("*.journal")}, QDir::Files);
         for (const QString &j : journals)
             if (auto e = readJournal(folder + u'/' + j))

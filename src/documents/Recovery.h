@@ -42,6 +42,10 @@ public:
     void watch(DocumentWindow *doc);
     /// Writes the document's journal now (when it has unsaved changes), as the timers do.
     void writeNow(DocumentWindow *doc);
+    /// For a document recovered from `left`: journals it now, and removes `left` only once its
+    /// text is safe elsewhere, when this document's own journal is written, or it is saved or
+    /// closed.
+    void adopt(DocumentWindow *doc, const Entry &left);
     /// Waits until the journals and removals asked for so far are on disk.
     void flush() { m_writer.waitForDone(); }
     /// The journal file of a document (it may not exist).
@@ -63,9 +67,12 @@ private:
         QTimer *quiet = nullptr;
         QTimer *longest = nullptr;
         int number = 0;
+        /// Journals that hold this document's text until its own journal is written.
+        QStringList inherited;
     };
     void edited(DocumentWindow *doc);
     void forget(DocumentWindow *doc);
+    static void removeLeftBehind(const QStringList &journals);
 
     QString m_root;
     QString m_own;
@@ -74,6 +81,9 @@ private:
     int m_longestMs = 30000;
     int m_next = 0;
     QHash<DocumentWindow *, Watched> m_docs;
+    /// The folders of programs gone whose journals documents here inherited: locked, so that a
+    /// program started meanwhile does not offer them too.
+    QHash<QString, std::shared_ptr<QLockFile>> m_heldFolders;
     /// Journals are encoded and written here, one at a time and in order, so typing never waits
     /// for the disk; removals go the same way, so a late write cannot bring a journal back.
     QThreadPool m_writer;

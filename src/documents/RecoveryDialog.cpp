@@ -91,7 +91,9 @@ void OfferRecovery(Application &app, Workspace &main)
             if (!e.path.isEmpty())
                 doc->markInSyncWith(e.path, e.stamp); // a change made meanwhile is still noticed
             doc->setSavedState(DocumentWindow::kUnsaved);
-            app.recovery->writeNow(doc); // journaled again by this program before the old one goes
+            // Journaled again by this program; the old journal goes once the new one is written.
+            app.recovery->adopt(doc, e);
+            continue;
         }
         RecoveryJournal::remove(e);
     }

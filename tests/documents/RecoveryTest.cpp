@@ -273,6 +273,43 @@ TEST_F(RecoveryTest, ABinaryDocumentComesBackByteForByte)
     EXPECT_EQ(fileBytes(path), "X" + bytes);
 }
 
+TEST_F(RecoveryTest, ARecoveredJournalStaysUntilItsTextIsSafeElsewhere)
+{
+    const QString crashed = QDir(state.path()).filePath("crashed");
+    ASSERT_TRUE(QDir().mkpath(crashed));
+    const QString path = writeFile("page.html", "old");
+    RecoveryJournal::Entry left;
+    left.path = path;
+    left.written = QDateTime::currentDateTime();
+    left.text = "recovered work";
+    const QString old = crashed + "/1.journal";
+    ASSERT_TRUE(RecoveryJournal::writeJournal(old, left));
+
+    // This program's journals cannot be written: its folder has become a file.
+    DocumentWindow *probe = main().NewDocumentWindow();
+    const QString own = QFileInfo(journal->journalOf(probe)).absolutePath();
+    probe->discard();
+    settle();
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_TRUE(QFile(own).open(QIODevice::WriteOnly));
+
+    QTimer::singleShot(0, [this] { topLevel("recovery")->findChild<QPushButton *>("recoverok")->click(); });
+    OfferRecovery(*app, main());
+    journal->flush();
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(activeDocument()->editor()->text(), "recovered work");
+    EXPECT_FALSE(QFile::exists(journal->journalOf(activeDocument())));
+    EXPECT_TRUE(QFile::exists(old)) << "the only copy of the text on disk stays";
+    EXPECT_TRUE(RecoveryJournal(state.path()).leftBehind().isEmpty())
+        << "and is not offered to a program started meanwhile";
+
+    choose("mnusave");
+    journal->flush();
+    EXPECT_EQ(fileBytes(path), "recovered work");
+    EXPECT_FALSE(QFile::exists(old)) << "saved: the file holds the text";
+    EXPECT_FALSE(QFileInfo::exists(crashed));
+}
+
 TEST_F(RecoveryTest, AJournalOfTheFirstFormIsStillRecovered)
 {
     const QString crashed = QDir(state.path()).filePath("crashed");
