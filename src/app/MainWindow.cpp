@@ -207,6 +207,14 @@ QList<DocumentWindow *> MainWindow::openDocuments() const
     return open;
 }
 
+void MainWindow::onJournalTrouble(const QString &message, bool unprotected)
+{
+    if (unprotected)
+        m_app.messages().ask(message, MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Exclamation);
+    else
+        setInfo(message);
+}
+
 void MainWindow::setInfo(const QString &text)
 {
     m_status->setInfo(text);
@@ -294,8 +302,10 @@ DocumentWindow *MainWindow::NewDocumentWindow()
 {
     auto *doc = new DocumentWindow(m_app, *this);
     m_app.Documents.emplace_back(doc);
-    if (m_app.recovery)
+    if (m_app.recovery) {
+        connect(m_app.recovery, &RecoveryJournal::trouble, this, &MainWindow::onJournalTrouble, Qt::UniqueConnection);
         m_app.recovery->watch(doc);
+    }
     m_mdi->addSubWindow(doc);
     doc->showMaximized();
     m_mdi->setActiveSubWindow(doc);

@@ -131,6 +131,9 @@ private:
     void onSubWindowActivated();
     void fillWindowList();
     void updatePopup();
+    /// Recovery journals cannot be written where they should be: the info panel says where they
+    /// go instead; a message box says when they go nowhere.
+    void onJournalTrouble(const QString &message, bool unprotected);
     void toggleWordWrap();
 
     Application &m_app;

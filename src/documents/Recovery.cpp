@@ -11,31 +11,143 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tavro {
 
-QString RecoveryJournal::defaultFolder()
+QStringList RecoveryJournal::defaultFolders()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty())
         state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/tavro32/recovery");
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    QStringList folders{state + QStringLiteral("/tavro32/recovery"), cache + QStringLiteral("/tavro32/recovery")};
+    // On another file system, often: a full or read-only home leaves these.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        folders << runtime + QStringLiteral("/tavro32/recovery");
+    folders << QDir::tempPath() + QStringLiteral("/tavro32-%1-recovery").arg(::geteuid());
+    return folders;
 }
 
-RecoveryJournal::RecoveryJournal(const QString &folder, QObject *parent) : QObject(parent), m_root(folder)
+RecoveryJournal::RecoveryJournal(const QStringList &folders, QObject *parent) : QObject(parent), m_roots(folders)
 {
     m_writer.setMaxThreadCount(1);
-    m_own = m_root + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!QDir().mkpath(m_own))
+    QString why;
+    const bool opened = openAnyFolder(&why);
+    const QString first = m_roots.value(0);
+    if (!opened)
+        m_untold = {QStringLiteral("Unsaved work cannot be kept for recovery after a crash: %1 cannot be written (%2), "
+                                   "and no other folder can. Save your documents to keep your work.")
+                        .arg(QDir::toNativeSeparators(first), why),
+                    true};
+    else if (m_root != first)
+        m_untold = {QStringLiteral("Unsaved work is kept for recovery in %1: %2 cannot be written (%3).")
+                        .arg(QDir::toNativeSeparators(m_root), QDir::toNativeSeparators(first), why),
+                    false};
+}
+
+bool RecoveryJournal::openFolder(const QString &root, QString *why)
+{
+    const QByteArray native = QFile::encodeName(root);
+    if (!QDir().mkpath(root)) {
+        *why = qt_error_string(errno);
+        return false;
+    }
+    // Only a folder of this user's own: in a shared place another user could have made it.
+    struct stat st = {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        *why = QStringLiteral("the folder belongs to another user");
+        return false;
+    }
+    ::chmod(native.constData(), S_IRWXU);
+    const QString own = root + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!QDir().mkdir(own)) {
+        *why = qt_error_string(errno);
+        return false;
+    }
+    auto lock = std::make_unique<QLockFile>(own + QStringLiteral("/lock"));
+    lock->setStaleLockTime(0); // held for as long as the program runs
+    if (!lock->tryLock(0)) {
+        *why = lock->error() == QLockFile::PermissionError ? qt_error_string(EACCES) : qt_error_string(errno);
+        QDir(own).removeRecursively();
+        return false;
+    }
+    m_root = root;
+    m_own = own;
+    m_lock = std::move(lock);
+    return true;
+}
+
+bool RecoveryJournal::openAnyFolder(QString *why)
+{
+    QString firstWhy;
+    for (const QString &root : std::as_const(m_roots)) {
+        if (m_failedRoots.contains(root))
+            continue;
+        QString whyHere;
+        const bool opened = openFolder(root, &whyHere);
+        if (firstWhy.isEmpty())
+            firstWhy = whyHere;
+        if (opened)
+            break;
+    }
+    *why = firstWhy;
+    return m_lock != nullptr;
+}
+
+void RecoveryJournal::writeFailed(const QString &folder, const QString &why)
+{
+    if (folder != m_own || !m_lock)
+        return; // moved on already
+    const QString failedRoot = m_root;
+    const QString failedOwn = m_own;
+    m_failedRoots << failedRoot;
+    std::unique_ptr<QLockFile> failedLock = std::move(m_lock);
+    QString whyElsewhere;
+    if (!openAnyFolder(&whyElsewhere)) {
+        // Nowhere else: go on trying here, the cause may pass (a disk with room again).
+        m_root = failedRoot;
+        m_own = failedOwn;
+        m_lock = std::move(failedLock);
+        report(QStringLiteral("Unsaved work cannot be kept for recovery after a crash: %1 cannot be written (%2), "
+                              "and no other folder can. Save your documents to keep your work.")
+                   .arg(QDir::toNativeSeparators(failedRoot), why),
+               true);
         return;
-    QFile::setPermissions(m_root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_lock = std::make_unique<QLockFile>(m_own + QStringLiteral("/lock"));
-    m_lock->setStaleLockTime(0); // held for as long as the program runs
-    if (!m_lock->tryLock(0))
-        m_lock.reset();
+    }
+    // The journals written there are older than what goes into the new folder: each goes once
+    // its successor is written.
+    m_formerLocks.push_back(std::move(failedLock));
+    m_formerOwn << failedOwn;
+    for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
+        it->inherited << failedOwn + QStringLiteral("/%1.journal").arg(it->number);
+        writeNow(it.key());
+    }
+    report(QStringLiteral("Unsaved work is kept for recovery in %1: %2 cannot be written (%3).")
+               .arg(QDir::toNativeSeparators(m_root), QDir::toNativeSeparators(failedRoot), why),
+           false);
+}
+
+void RecoveryJournal::report(const QString &message, bool unprotected)
+{
+    bool &told = unprotected ? m_toldUnprotected : m_toldMoved;
+    if (told)
+        return;
+    told = true;
+    // Said from the event loop: the writer's news arrives there, and a message box must not
+    // come up in the middle of making a window.
+    QMetaObject::invokeMethod(this, [this, message, unprotected] { emit trouble(message, unprotected); },
+                              Qt::QueuedConnection);
 }
 
 RecoveryJournal::~RecoveryJournal()
 {
+    // A normal end: the journals and the program's folders go.
     m_writer.waitForDone();
     for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
         QFile::remove(journalOf(it.key()));
@@ -43,7 +155,11 @@ RecoveryJournal::~RecoveryJournal()
     }
     m_lock.reset(); // unlocks and removes the lock file
     m_heldFolders.clear();
-    QDir(m_own).removeRecursively();
+    m_formerLocks.clear();
+    if (!m_own.isEmpty())
+        QDir(m_own).removeRecursively();
+    for (const QString &folder : std::as_const(m_formerOwn))
+        QDir(folder).removeRecursively();
 }
 
 void RecoveryJournal::setDelays(int quietMs, int longestMs)
@@ -95,6 +211,11 @@ void RecoveryJournal::watch(DocumentWindow *doc)
         }
     });
     connect(doc, &QObject::destroyed, this, [this, doc] { forget(doc); });
+    // What went wrong before anyone listened is said now that there is work to keep.
+    if (m_untold) {
+        report(m_untold->first, m_untold->second);
+        m_untold.reset();
+    }
     if (doc->savedState() == DocumentWindow::kUnsaved)
         writeNow(doc);
 }
@@ -110,8 +231,11 @@ void RecoveryJournal::edited(DocumentWindow *doc)
 void RecoveryJournal::writeNow(DocumentWindow *doc)
 {
     const auto it = m_docs.find(doc);
-    if (it == m_docs.end() || !m_lock)
+    if (it == m_docs.end())
         return;
+    QString why;
+    if (!m_lock && !openAnyFolder(&why))
+        return; // nowhere to write: said at the start; tried again at the next write
     it->quiet->stop();
     it->longest->stop();
     if (doc->savedState() != DocumentWindow::kUnsaved || doc->isClosed())
@@ -127,9 +251,15 @@ void RecoveryJournal::writeNow(DocumentWindow *doc)
     const QString file = journalOf(doc);
     // What this document inherited goes only once its own journal is on disk.
     const QStringList inherited = it->inherited;
-    m_writer.start([file, e, inherited] {
-        if (writeJournal(file, e))
+    m_writer.start([this, file, e, inherited, folder = m_own] {
+        QString error;
+        if (writeJournal(file, e, &error)) {
             removeLeftBehind(inherited);
+            return;
+        }
+        // The program's side decides where to go next. (The destructor waits for this task, and
+        // a call queued for a deleted object is dropped.)
+        QMetaObject::invokeMethod(this, [this, folder, error] { writeFailed(folder, error); }, Qt::QueuedConnection);
     });
 }
 
@@ -177,14 +307,8 @@ void RecoveryJournal::forget(DocumentWindow *doc)
 
 bool RecoveryJournal::writeJournal(const QString &file, const Entry &e, QString *error)
 {
-    const QByteArray bytes = JournalFile::encode(e);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    return true;
+    // As documents are saved: whole or not at all, and a failure says why.
+    return TextFile::save(file, JournalFile::encode(e), error);
 }
 
 std::optional<RecoveryJournal::Entry> RecoveryJournal::readJournal(const QString &file)
@@ -204,10 +328,12 @@ std::optional<RecoveryJournal::Entry> RecoveryJournal::readJournal(const QString
 QList<RecoveryJournal::Entry> RecoveryJournal::leftBehind() const
 {
     QList<Entry> found;
-    const QStringList folders = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &name : folders) {
-        const QString folder = m_root + u'/' + name;
-        if (folder == m_own)
+    QStringList folders;
+    for (const QString &root : m_roots)
+        for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            folders << root + u'/' + name;
+    for (const QString &folder : std::as_const(folders)) {
+        if (folder == m_own || m_formerOwn.contains(folder))
             continue;
         // A lock that can be taken belongs to nobody: that program is gone.
         QLockFile lock(folder + QStringLiteral("/lock"));

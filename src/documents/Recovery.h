@@ -19,6 +19,10 @@ class DocumentWindow;
 /// Keeps a journal of every document with unsaved changes, so that typed work survives a crash.
 /// Each running program writes into a folder of its own, locked while it runs; a folder whose
 /// lock nobody holds was left by a program that did not end normally.
+///
+/// The folder is made in the first of the given places that can be written; when journals can
+/// no longer be written there, the program moves on to the next place that can. Either is said
+/// once (trouble()), and so is having no place at all.
 class RecoveryJournal : public QObject
 {
     Q_OBJECT
@@ -27,10 +31,18 @@ public:
     /// A document a program left behind.
     using Entry = JournalFile::Entry;
 
-    /// $XDG_STATE_HOME/tavro32/recovery (~/.local/state/tavro32/recovery).
-    static QString defaultFolder();
+    /// $XDG_STATE_HOME/tavro32/recovery (~/.local/state/tavro32/recovery), then, where that
+    /// cannot be written, $XDG_CACHE_HOME/tavro32/recovery, $XDG_RUNTIME_DIR/tavro32/recovery
+    /// and a folder of this user's own in the temporary folder.
+    static QStringList defaultFolders();
 
-    explicit RecoveryJournal(const QString &folder = defaultFolder(), QObject *parent = nullptr);
+    /// Journals go into the first of `folders` that can be written; journals left behind are
+    /// looked for in all of them.
+    explicit RecoveryJournal(const QStringList &folders = defaultFolders(), QObject *parent = nullptr);
+    explicit RecoveryJournal(const QString &folder, QObject *parent = nullptr)
+        : RecoveryJournal(QStringList{folder}, parent)
+    {
+    }
     /// A normal end: the journals and the program's folder go.
     ~RecoveryJournal() override;
 
@@ -61,6 +73,12 @@ public:
     static bool writeJournal(const QString &file, const Entry &entry, QString *error = nullptr);
     static std::optional<Entry> readJournal(const QString &file);
 
+signals:
+    /// Journals cannot be written where they should be: `message` says where they go instead,
+    /// or, with `unprotected`, that no place can be written, so typed work is not kept against a
+    /// crash. Each is said once.
+    void trouble(const QString &message, bool unprotected);
+
 private:
     struct Watched
     {
@@ -73,10 +91,27 @@ private:
     void edited(DocumentWindow *doc);
     void forget(DocumentWindow *doc);
     static void removeLeftBehind(const QStringList &journals);
+    /// Makes and locks a folder of this program's own in `root`; false, with `why`, when it
+    /// cannot.
+    bool openFolder(const QString &root, QString *why);
+    /// Opens a folder in the first place that can be written, leaving out those where writing
+    /// failed before; `why` says why the first place tried could not be used.
+    bool openAnyFolder(QString *why);
+    /// A journal could not be written into `folder`: moves on to another place, and says so.
+    void writeFailed(const QString &folder, const QString &why);
+    void report(const QString &message, bool unprotected);
 
-    QString m_root;
+    QStringList m_roots;
+    QString m_root; // where this program's folder is
     QString m_own;
     std::unique_ptr<QLockFile> m_lock;
+    /// Folders this program wrote into before it moved on: locked until it ends.
+    std::vector<std::unique_ptr<QLockFile>> m_formerLocks;
+    QStringList m_formerOwn;
+    QStringList m_failedRoots;
+    std::optional<std::pair<QString, bool>> m_untold; // trouble found before anyone listened
+    bool m_toldMoved = false;
+    bool m_toldUnprotected = false;
     int m_quietMs = 3000;
     int m_longestMs = 30000;
     int m_next = 0;

@@ -294,8 +294,12 @@ TEST_F(RecoveryTest, ARecoveredJournalStaysUntilItsTextIsSafeElsewhere)
     ASSERT_TRUE(QFile(own).open(QIODevice::WriteOnly));
 
     QTimer::singleShot(0, [this] { topLevel("recovery")->findChild<QPushButton *>("recoverok")->click(); });
+    messages->expect(MessageBoxes::Answer::Ok);
     OfferRecovery(*app, main());
     journal->flush();
+    settle();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->shown[0].text.startsWith("Unsaved work cannot be kept for recovery after a crash: "));
     ASSERT_NE(activeDocument(), nullptr);
     EXPECT_EQ(activeDocument()->editor()->text(), "recovered work");
     EXPECT_FALSE(QFile::exists(journal->journalOf(activeDocument())));
@@ -308,6 +312,113 @@ TEST_F(RecoveryTest, ARecoveredJournalStaysUntilItsTextIsSafeElsewhere)
     EXPECT_EQ(fileBytes(path), "recovered work");
     EXPECT_FALSE(QFile::exists(old)) << "saved: the file holds the text";
     EXPECT_FALSE(QFileInfo::exists(crashed));
+}
+
+/// A place no folder can be made in: below a file.
+QString unwritable(const QString &home, const QString &name)
+{
+    QFile file(QDir(home).filePath(name));
+    file.open(QIODevice::WriteOnly);
+    return file.fileName() + "/recovery";
+}
+
+TEST_F(RecoveryTest, WhereJournalsCannotBeWrittenTheyGoToTheNextPlaceAndThatIsSaidOnce)
+{
+    const QString blocked = unwritable(home(), "state");
+    const QString good = QDir(home()).filePath("cache/recovery");
+    RecoveryJournal fallback({blocked, good});
+    fallback.setDelays(50, 200);
+    app->recovery = &fallback;
+    main().setInfo("");
+
+    DocumentWindow *doc = main().NewDocumentWindow();
+    type(doc->editor(), "typed work");
+    const QString file = fallback.journalOf(doc);
+    EXPECT_TRUE(file.startsWith(good + "/")) << file.toStdString();
+    ASSERT_TRUE(appears(file, "typed work"));
+    settle();
+    EXPECT_EQ(main().info(),
+              "Unsaved work is kept for recovery in " + good + ": " + blocked + " cannot be written (Not a directory).");
+    EXPECT_TRUE(messages->shown.empty());
+
+    main().setInfo("");
+    DocumentWindow *second = main().NewDocumentWindow();
+    type(second->editor(), "more");
+    ASSERT_TRUE(appears(fallback.journalOf(second), "more"));
+    settle();
+    EXPECT_EQ(main().info(), "") << "said once";
+
+    // Journals left there are found by the next program, wherever they were written.
+    leaveBehind(good, {file});
+    const auto left = RecoveryJournal({blocked, good}).leftBehind();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].text, "typed work");
+    fallback.flush();
+    app->recovery = journal.get();
+    doc->discard();
+    second->discard();
+    settle();
+}
+
+TEST_F(RecoveryTest, WhenNoPlaceCanBeWrittenAMessageSaysSoOnce)
+{
+    const QString first = unwritable(home(), "state");
+    RecoveryJournal nowhere({first, unwritable(home(), "cache")});
+    nowhere.setDelays(50, 200);
+    app->recovery = &nowhere;
+
+    messages->expect(MessageBoxes::Answer::Ok);
+    DocumentWindow *doc = main().NewDocumentWindow();
+    type(doc->editor(), "typed work");
+    QTest::qWait(300);
+    DocumentWindow *second = main().NewDocumentWindow();
+    type(second->editor(), "more");
+    QTest::qWait(300);
+    settle();
+    ASSERT_EQ(messages->shown.size(), 1u) << "said once";
+    EXPECT_EQ(messages->shown[0],
+              (ScriptedMessageBoxes::Shown{"Unsaved work cannot be kept for recovery after a crash: " + first
+                                               + " cannot be written (Not a directory), and no other folder can. "
+                                                 "Save your documents to keep your work.",
+                                           MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Exclamation, ""}));
+    app->recovery = journal.get();
+    doc->discard();
+    second->discard();
+    settle();
+}
+
+TEST_F(RecoveryTest, AFolderThatCannotBeWrittenAnyMoreIsLeftForTheNextPlace)
+{
+    const QString a = QDir(home()).filePath("a"), b = QDir(home()).filePath("b");
+    RecoveryJournal moving({a, b});
+    moving.setDelays(50, 200);
+    app->recovery = &moving;
+    main().setInfo("");
+
+    DocumentWindow *doc = main().NewDocumentWindow();
+    type(doc->editor(), "first ");
+    const QString before = moving.journalOf(doc);
+    ASSERT_TRUE(before.startsWith(a + "/"));
+    ASSERT_TRUE(appears(before, "first "));
+    // The folder goes (a cleaner at work) and a file takes its name.
+    const QString folder = QFileInfo(before).absolutePath();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
+
+    type(doc->editor(), "second");
+    for (int i = 0; i < 200 && !moving.journalOf(doc).startsWith(b + "/"); ++i)
+        QTest::qWait(10);
+    const QString after = moving.journalOf(doc);
+    EXPECT_TRUE(after.startsWith(b + "/")) << after.toStdString();
+    EXPECT_TRUE(appears(after, "first second")) << "the latest text, at once";
+    settle();
+    EXPECT_EQ(main().info(),
+              "Unsaved work is kept for recovery in " + b + ": " + a + " cannot be written (Not a directory).");
+    EXPECT_TRUE(messages->shown.empty());
+    moving.flush();
+    app->recovery = journal.get();
+    doc->discard();
+    settle();
 }
 
 TEST_F(RecoveryTest, AJournalOfTheFirstFormIsStillRecovered)
