@@ -264,10 +264,12 @@ TEST_F(FidelityTest, SaveKeepsOwnerAndGroupAndOtherLinksKeepTheOldText)
         const int n = ::getgroups(64, groups);
         for (int i = 0; i < n && group == ::getegid(); ++i)
             group = groups[i];
-        if (group == ::getegid())
-            GTEST_SKIP() << "this user belongs to one group only";
     }
-    ASSERT_EQ(::chown(native.constData(), owner, group), 0);
+    // A user of one group only can give the file to nobody else: then the links alone are seen to.
+    const bool givenAway = owner != ::geteuid() || group != ::getegid();
+    if (givenAway) {
+        ASSERT_EQ(::chown(native.constData(), owner, group), 0);
+    }
     const QString link = QDir(home()).filePath("link.html");
     ASSERT_EQ(::link(native.constData(), QFile::encodeName(link).constData()), 0);
 
