@@ -60,11 +60,13 @@ bool RecoveryJournal::openFolder(const QString &root, QString *why)
     }
     // Only a folder of this user's own: in a shared place another user could have made it.
     struct stat st = {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
         *why = QStringLiteral("the folder belongs to another user");
         return false;
     }
-    ::chmod(native.constData(), S_IRWXU);
+    // Private, unless a link leads there: the folder it names is not ours to change.
+    if (struct stat link = {}; ::lstat(native.constData(), &link) == 0 && !S_ISLNK(link.st_mode))
+        ::chmod(native.constData(), S_IRWXU);
     const QString own = root + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!QDir().mkdir(own)) {
         *why = qt_error_string(errno);
