@@ -152,8 +152,9 @@ TEST_F(HintsTest, EachTitleStandsOverItsOwnTextWhollyShown)
         EXPECT_TRUE(textOf(panel).contains(phrase, Qt::CaseInsensitive)) << textOf(panel).toStdString();
         for (int j = 0; j < 21; ++j) {
             auto *other = d->findChild<QWidget *>(QStringLiteral("Panel3D1(%1)").arg(j));
-            if (other != panel)
+            if (other != panel) {
                 EXPECT_FALSE(textOf(other).contains(phrase, Qt::CaseInsensitive)) << "also in Panel3D1(" << j << ")";
+            }
         }
         // Every line of it can be read: no label cut at the side or the bottom.
         const QRect inside = panel->contentsRect();
@@ -164,8 +165,9 @@ TEST_F(HintsTest, EachTitleStandsOverItsOwnTextWhollyShown)
             EXPECT_TRUE(inside.contains(at)) << shown(l).toStdString();
             const int needed = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
             EXPECT_GE(l->height(), needed) << shown(l).toStdString();
-            if (!l->wordWrap())
+            if (!l->wordWrap()) {
                 EXPECT_GE(l->width(), l->sizeHint().width()) << shown(l).toStdString();
+            }
         }
     }
 }
