@@ -6,6 +6,7 @@
 #include "platform/HelpEngine.h"
 #include "platform/MessageBoxes.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<Settings> m_settings;
     QPointer<MainWindow> m_mainWindow;
     bool m_ended = false;
+    QObject m_context; // messages queued for later go with the application
 };
 
 } // namespace tavro

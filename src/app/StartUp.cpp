@@ -183,6 +183,7 @@ QString withoutQuotes(QString name)
 
 void Main(Application &app, const QString &commandLine)
 {
+    Settings::Batch batch(app.settings()); // the settings file is read once for all of start-up
     auto *main = app.mainWindow();
     if (!main) {
         main = new MainWindow(app);
@@ -203,6 +204,7 @@ void StartApplication(Application &app, const QString &commandLine)
 {
     MainWindow &main = *app.mainWindow();
     Settings &s = app.settings();
+    Settings::Batch batch(s);
     Progress progress{app, main};
 
     main.hide();
@@ -257,6 +259,7 @@ void StartApplication(Application &app, const QString &commandLine)
 void SaveSettingsAtExit(Application &app, MainWindow &main)
 {
     Settings &s = app.settings();
+    Settings::Batch batch(s); // one write for all of them
     const bool maximized = main.isMaximized();
     s.WriteSetting(K::WindowState, maximized ? QStringLiteral("Maximized") : QStringLiteral("Normal"));
 
