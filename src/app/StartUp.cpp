@@ -186,6 +186,7 @@ QString withoutQuotes(QString name)
 void Main(Application &app, const QString &commandLine, const QStringList &moreFiles,
           const std::function<void()> &started)
 {
+    Settings::Batch batch(app.settings()); // the settings file is read once for all of start-up
     MainWindow *main = MainWindow::of(app);
     if (!main) {
         main = new MainWindow(app);
@@ -237,6 +238,7 @@ void StartApplication(Application &app, const QString &commandLine, const QStrin
 {
     MainWindow &main = *MainWindow::of(app);
     Settings &s = app.settings();
+    Settings::Batch batch(s);
     Progress progress{app, main};
 
     main.hide();
@@ -291,6 +293,7 @@ void StartApplication(Application &app, const QString &commandLine, const QStrin
 void SaveSettingsAtExit(Application &app, MainWindow &main)
 {
     Settings &s = app.settings();
+    Settings::Batch batch(s); // one write for all of them
     const bool maximized = main.isMaximized();
     s.WriteSetting(K::WindowState, maximized ? QStringLiteral("Maximized") : QStringLiteral("Normal"));
 

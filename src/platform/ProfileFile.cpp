@@ -6,6 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavro {
 
@@ -143,26 +149,101 @@ bool hasLineBreakOrNul(const QString &s)
     return false;
 }
 
-struct FileText
+/// The same text for every name that compares equal without regard to case and surrounding
+/// blanks: each UTF-16 unit folded as QString's case-insensitive comparison folds it (a low
+/// surrogate as the whole character it ends), so that sameName(a, b) exactly when the keys match.
+QString nameKey(QStringView name)
 {
-    bool exists = false;
-    bool bom = false;
-    QString text;
-};
+    name = name.trimmed();
+    QString key(name.size() * 2, Qt::Uninitialized);
+    QChar *out = key.data();
+    char32_t last = 0;
+    for (const QChar c : name) {
+        char32_t u = c.unicode();
+        if (QChar::isLowSurrogate(u) && QChar::isHighSurrogate(last))
+            u = QChar::surrogateToUcs4(static_cast<char16_t>(last), static_cast<char16_t>(u));
+        last = c.unicode();
+        const char32_t folded = QChar::toCaseFolded(u);
+        *out++ = QChar(static_cast<char16_t>(folded >> 16));
+        *out++ = QChar(static_cast<char16_t>(folded & 0xFFFF));
+    }
+    return key;
+}
 
-FileText load(const QString &path)
+bool endsWithBreak(const QString &text)
 {
-    FileText ft;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    return text.endsWith(u'\n') || text.endsWith(u'\r');
+}
+
+QString cut(const std::optional<QString> &value, qsizetype maxLength)
+{
+    if (!value)
+        return QStringLiteral("unknown");
+    QString v = *value;
+    if (maxLength >= 0 && v.size() > maxLength) {
+        qsizetype cutAt = maxLength;
+        if (cutAt > 0 && v[cutAt - 1].isHighSurrogate())
+            --cutAt; // never leave half a character
+        v.truncate(cutAt);
+    }
+    return v;
+}
+
+} // namespace
+
+ProfileFile::Loaded ProfileFile::load(const QString &path)
+{
+    Loaded ft;
+    const QByteArray native = QFile::encodeName(path);
+    const auto failed = [&ft, &path](const QString &why) {
+        ft.exists = true;
+        ft.error = why.arg(path);
         return ft;
-    const QByteArray bytes = file.readAll();
+    };
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return ft; // not there: reads as empty, and may be written
+        return failed(QStringLiteral("%1 cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        return failed(QStringLiteral("%1 cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISDIR(st.st_mode))
+        return failed(QStringLiteral("%1 is a folder."));
+    if (!S_ISREG(st.st_mode))
+        return failed(QStringLiteral("%1 is not a regular file (a device, pipe or socket)."));
+    const QString tooLarge = QStringLiteral("%1 is larger than a settings file can be (at most ")
+                             + QString::number(kMaxFileBytes / (1024 * 1024)) + QStringLiteral(" MB).");
+    if (st.st_size > kMaxFileBytes)
+        return failed(tooLarge);
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(st.st_size) + 1);
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed(QStringLiteral("%1 cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            break;
+        if (bytes.size() + n > kMaxFileBytes)
+            return failed(tooLarge); // it grew while being read
+        bytes.append(chunk, static_cast<qsizetype>(n));
+    }
     ft.exists = true;
     ft.text = TextCodec::decodeUtf8Or1252(bytes, nullptr, &ft.bom);
     return ft;
 }
 
-bool store(const QString &path, const QString &text, bool bom)
+bool ProfileFile::store(const QString &path, const QString &text, bool bom)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists() && !QDir().mkpath(info.absolutePath()))
@@ -179,8 +260,6 @@ bool store(const QString &path, const QString &text, bool bom)
     }
     return file.commit();
 }
-
-} // namespace
 
 QString ProfileFile::quotedValue(const QString &text)
 {
@@ -253,28 +332,27 @@ QString ProfileFile::withoutKey(const QString &contents, const QString &section,
     return out;
 }
 
-QString ProfileFile::read(const QString &path, const QString &section, const QString &key, qsizetype maxLength)
+QString ProfileFile::read(const QString &path, const QString &section, const QString &key, qsizetype maxLength,
+                          QString *error)
 {
-    const FileText ft = load(path);
-    if (!ft.exists)
-        return QStringLiteral("unknown");
-    const auto value = lookup(ft.text, section, key);
-    if (!value)
-        return QStringLiteral("unknown");
-    QString v = *value;
-    if (maxLength >= 0 && v.size() > maxLength) {
-        qsizetype cut = maxLength;
-        if (cut > 0 && v[cut - 1].isHighSurrogate())
-            --cut; // never leave half a character
-        v.truncate(cut);
-    }
-    return v;
+    const Loaded ft = load(path);
+    if (error)
+        *error = ft.error;
+    return cut(ft.exists ? lookup(ft.text, section, key) : std::nullopt, maxLength);
 }
 
-bool ProfileFile::write(const QString &path, const QString &section, const QString &key, const QString &value)
+QString ProfileFile::valueAsRead(const std::optional<QString> &value, qsizetype maxLength)
 {
-    const FileText ft = load(path);
-    if (!ft.exists && QFileInfo::exists(path))
+    return cut(value, maxLength);
+}
+
+bool ProfileFile::write(const QString &path, const QString &section, const QString &key, const QString &value,
+                        QString *error)
+{
+    const Loaded ft = load(path);
+    if (error)
+        *error = ft.error;
+    if (!ft.error.isEmpty())
         return false; // there, but unreadable: writing would lose what it holds
     const auto updated = withValue(ft.text, section, key, value);
     if (!updated)
@@ -284,20 +362,238 @@ bool ProfileFile::write(const QString &path, const QString &section, const QStri
     return store(path, *updated, ft.bom);
 }
 
+QString ProfileFile::problemWith(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? QString() : load(path).error;
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes || ::access(QFile::encodeName(path).constData(), R_OK) != 0)
+        return load(path).error; // says why, without reading anything it should not
+    return {};
+}
+
 bool ProfileFile::replace(const QString &path, const QString &contents)
 {
+    if (!problemWith(path).isEmpty())
+        return false;
     return store(path, contents, false);
 }
 
-bool ProfileFile::remove(const QString &path, const QString &section, const QString &key)
+bool ProfileFile::remove(const QString &path, const QString &section, const QString &key, QString *error)
 {
-    const FileText ft = load(path);
+    const Loaded ft = load(path);
+    if (error)
+        *error = ft.error;
     if (!ft.exists)
-        return !QFileInfo::exists(path);
+        return true;
+    if (!ft.error.isEmpty())
+        return false;
     const QString updated = withoutKey(ft.text, section, key);
     if (updated == ft.text)
         return true;
     return store(path, updated, ft.bom);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct ProfileText::Section
+{
+    QString name;            // a new section's name as given (original ones are not written again)
+    bool isNew = false;
+    qsizetype begin = 0;     // the first line after the header
+    qsizetype end = 0;       // where the section's lines end: the next header, or the end
+    bool indexed = false;
+    qsizetype insertAt = 0;  // after the last key line, or the header: where new keys go
+
+    struct Key
+    {
+        qsizetype begin = -1; // the key's line in the text as read ...
+        qsizetype end = -1;
+        int added = -1;       // ... or its place among the added lines
+        std::optional<QString> replaced; // the line that now stands in place of the one read
+    };
+    QHash<QString, Key> keys; // nameKey -> the first line with that key
+    QStringList added;        // lines put in at insertAt, in order
+};
+
+ProfileText::ProfileText(QString contents)
+    : m_text(std::move(contents)), m_break(lineBreakOf(m_text))
+{
+    const qsizetype n = m_text.size();
+    const QChar *s = m_text.constData();
+    Section *open = nullptr;
+    qsizetype pos = 0;
+    while (pos < n) {
+        // Only headers matter now; key lines are gone through when their section is asked for.
+        qsizetype i = pos;
+        while (i < n && s[i] != u'\n' && s[i] != u'\r' && s[i].isSpace())
+            ++i;
+        if (i < n && s[i] == u'[') {
+            const Line line = lineAt(m_text, pos);
+            if (open)
+                open->end = line.begin;
+            open = nullptr;
+            const auto name = sectionOf(QStringView(m_text).mid(line.begin, line.end - line.begin));
+            const QString key = nameKey(*name);
+            if (!m_byName.contains(key)) {
+                auto section = std::make_unique<Section>();
+                section->begin = section->insertAt = line.next;
+                open = section.get();
+                m_byName.insert(key, open);
+                m_sections.push_back(std::move(section));
+            }
+            pos = line.next;
+            continue;
+        }
+        while (i < n && s[i] != u'\n' && s[i] != u'\r')
+            ++i;
+        if (i < n && s[i] == u'\r')
+            ++i;
+        if (i < n && s[i] == u'\n')
+            ++i;
+        pos = i;
+    }
+    if (open)
+        open->end = n;
+}
+
+ProfileText::~ProfileText() = default;
+ProfileText::ProfileText(ProfileText &&) noexcept = default;
+ProfileText &ProfileText::operator=(ProfileText &&) noexcept = default;
+
+ProfileText::Section *ProfileText::section(const QString &name) const
+{
+    return m_byName.value(nameKey(name), nullptr);
+}
+
+void ProfileText::index(Section &s) const
+{
+    if (s.indexed)
+        return;
+    s.indexed = true;
+    for (qsizetype pos = s.begin; pos < s.end;) {
+        const Line line = lineAt(m_text, pos);
+        if (const auto kv = keyOf(QStringView(m_text).mid(line.begin, line.end - line.begin))) {
+            s.insertAt = line.next;
+            const QString key = nameKey(kv->key);
+            if (!s.keys.contains(key))
+                s.keys.insert(key, Section::Key{line.begin, line.end, -1, std::nullopt});
+        }
+        pos = line.next;
+    }
+}
+
+std::optional<QString> ProfileText::lookup(const QString &sectionName, const QString &key) const
+{
+    Section *s = section(sectionName);
+    if (!s)
+        return std::nullopt;
+    index(*s);
+    const auto it = s->keys.constFind(nameKey(key));
+    if (it == s->keys.cend())
+        return std::nullopt;
+    const QStringView line = it->added >= 0 ? QStringView(s->added[it->added])
+                             : it->replaced ? QStringView(*it->replaced)
+                                            : QStringView(m_text).mid(it->begin, it->end - it->begin);
+    return keyOf(line)->value.toString();
+}
+
+bool ProfileText::setValue(const QString &sectionName, const QString &key, const QString &value)
+{
+    if (!ProfileFile::isValidSectionName(sectionName) || !ProfileFile::isValidKeyName(key))
+        return false;
+    const QString line = key + u'=' + oneLine(value);
+    Section *s = section(sectionName);
+    if (!s) {
+        auto created = std::make_unique<Section>();
+        created->name = sectionName;
+        created->isNew = created->indexed = true;
+        s = created.get();
+        m_byName.insert(nameKey(sectionName), s);
+        m_sections.push_back(std::move(created));
+    }
+    index(*s);
+    const QString name = nameKey(key);
+    const auto it = s->keys.find(name);
+    if (it == s->keys.end()) {
+        s->keys.insert(name, Section::Key{-1, -1, static_cast<int>(s->added.size()), std::nullopt});
+        s->added.append(line);
+        m_changed = true;
+        return true;
+    }
+    if (it->added >= 0) {
+        if (s->added[it->added] != line) {
+            s->added[it->added] = line;
+            m_changed = true;
+        }
+    } else if (QStringView(line) != (it->replaced ? QStringView(*it->replaced)
+                                                  : QStringView(m_text).mid(it->begin, it->end - it->begin))) {
+        it->replaced = line;
+        m_changed = true;
+    }
+    return true;
+}
+
+QString ProfileText::contents() const
+{
+    if (!m_changed)
+        return m_text;
+    // The changes to the text as read, in the order they stand in it.
+    struct Change
+    {
+        qsizetype at;
+        qsizetype resume;            // where the text as read goes on after it
+        const QString *line;         // a replaced line ...
+        const QStringList *inserted; // ... or lines put in
+    };
+    std::vector<Change> changes;
+    qsizetype extra = 0;
+    for (const auto &s : m_sections) {
+        if (s->isNew)
+            continue;
+        for (const Section::Key &k : s->keys)
+            if (k.replaced) {
+                changes.push_back({k.begin, k.end, &*k.replaced, nullptr});
+                extra += k.replaced->size();
+            }
+        if (!s->added.isEmpty()) {
+            changes.push_back({s->insertAt, s->insertAt, nullptr, &s->added});
+            extra += s->added.size() * 40;
+        }
+    }
+    std::sort(changes.begin(), changes.end(), [](const Change &a, const Change &b) { return a.at < b.at; });
+
+    QString out;
+    out.reserve(m_text.size() + extra + 64);
+    const auto addLines = [&out, this](const QStringList &lines) {
+        for (const QString &l : lines) {
+            out += l;
+            out += m_break;
+        }
+    };
+    qsizetype from = 0;
+    for (const Change &c : changes) {
+        out.append(QStringView(m_text).mid(from, c.at - from));
+        if (c.line) {
+            out += *c.line;
+        } else {
+            // New keys after the last line of the text, which ended without a line break.
+            if (c.at == m_text.size() && !out.isEmpty() && !endsWithBreak(out))
+                out += m_break;
+            addLines(*c.inserted);
+        }
+        from = c.resume;
+    }
+    out.append(QStringView(m_text).mid(from));
+    for (const auto &s : m_sections) {
+        if (!s->isNew)
+            continue;
+        if (!out.isEmpty() && !endsWithBreak(out))
+            out += m_break;
+        out += u'[' + s->name + u']' + m_break;
+        addLines(s->added);
+    }
+    return out;
 }
 
 } // namespace tavro

@@ -53,6 +53,7 @@ void wrapSelection(Application &app, const CustomItem &item)
 
 CustomList ReadCustomList(Settings &s)
 {
+    Settings::Batch batch(s); // the file is read once, not once for each item
     CustomList list;
     for (int n = 0;; ++n) {
         const QString open = s.ReadCustomItem(kSection, openKey(n));

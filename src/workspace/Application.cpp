@@ -6,6 +6,7 @@
 #include "workspace/Workspace.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 // The resources live in a static library; they must be registered by name.
 static void registerResources()
@@ -43,6 +44,13 @@ Application::Application(Services services, std::unique_ptr<Settings> settings)
     if (!m_services.help)
         m_services.help = std::make_unique<NoHelp>();
     endProgram = [] { QCoreApplication::exit(0); };
+    // Said once the current step is done, not in the middle of a read that may come from
+    // anywhere (a window being built, a dialog opening).
+    m_settings->setProblemReporter([this](const QString &message) {
+        QTimer::singleShot(0, &m_context, [this, message] {
+            messages().ask(message, MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Exclamation);
+        });
+    });
 }
 
 Application::~Application()

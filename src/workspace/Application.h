@@ -6,6 +6,7 @@
 #include "platform/HelpEngine.h"
 #include "platform/MessageBoxes.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <QString>
@@ -89,6 +90,7 @@ private:
     Workspace *m_workspace = nullptr;
     QPointer<QWidget> m_window;
     bool m_ended = false;
+    QObject m_context; // messages queued for later go with the application
 };
 
 } // namespace tavro

@@ -1,5 +1,6 @@
 #include "support/AppFixture.h"
 #include "support/ShowCounter.h"
+#include "support/SpecialFiles.h"
 
 #include <sys/stat.h>
 
@@ -285,10 +286,45 @@ TEST_F(StartUpTest, DamagedSettingsFilesStillStart)
     }
 }
 
+TEST_F(StartUpTest, SettingsFileThatIsAPipeOrADeviceIsNamedAndLeftAlone)
+{
+    for (const SpecialFile kind : {SpecialFile::Pipe, SpecialFile::LinkToDevZero, SpecialFile::Huge}) {
+        SCOPED_TRACE(name(kind));
+        TearDown();
+        SetUp();
+        endCalls = 0;
+        ASSERT_TRUE(makeSpecialFile(kind, settingsFile()));
+        messages->expect(MessageBoxes::Answer::Ok);
+        StuckReaderWatch watch(settingsFile());
+        start();
+        QWidget *agreement = topLevel("agreement"); // what it says cannot be known: asked again
+        ASSERT_NE(agreement, nullptr);
+        agreement->findChild<QAbstractButton *>("Command3D3")->click();
+        settle();
+        EXPECT_FALSE(watch.finish()) << "start-up waited on the pipe";
+        EXPECT_TRUE(main().isVisible());
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_EQ(messages->shown[0].text,
+                  settingsFile()
+                      + (kind == SpecialFile::Huge
+                             ? " is larger than a settings file can be (at most 64 MB)."
+                             : " is not a regular file (a device, pipe or socket).")
+                      + "\nThe settings it holds are not used, and nothing is written to it.");
+        main().close(); // the settings written at exit go nowhere
+        EXPECT_EQ(endCalls, 1);
+        EXPECT_TRUE(isStillSpecial(kind, settingsFile()));
+    }
+}
+
 TEST_F(StartUpTest, UnwritableSettingsFileKeepsTheProgramRunning)
 {
     ASSERT_TRUE(QDir().mkpath(settingsFile())); // a folder in its place: no write can succeed
+    messages->expect(MessageBoxes::Answer::Ok);
     start();
+    settle();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text, settingsFile() + " is a folder.\nThe settings it holds are not used, and "
+                                                        "nothing is written to it.");
     QWidget *agreement = topLevel("agreement");
     ASSERT_NE(agreement, nullptr);
     agreement->findChild<QAbstractButton *>("Command3D3")->click();

@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/SpecialFiles.h"
 
 #include "builders/DocumentColoursDialog.h"
 #include "documents/DocumentWindow.h"
@@ -408,6 +409,42 @@ TEST_F(DocumentColoursTest, ColourNamesAndHelpAreFoundBesideTheProgram)
     child("Command1")->click();
     settle();
     EXPECT_EQ(ed->text(), "<HTML>\n<BODY TEXT=\"#FFFF00\" LINK=\"#000080\">");
+}
+
+// COLOR.DAT in a folder of the test's own, where something other than a file can stand.
+class ColourNamesFileTest : public DocumentColoursTest
+{
+protected:
+    QString colourFile() const { return home() + "/COLOR.DAT"; }
+    std::unique_ptr<Settings> makeSettings() override
+    {
+        return std::make_unique<Settings>(home(), colourFile());
+    }
+};
+
+TEST_F(ColourNamesFileTest, APipeOrADeviceInItsPlaceIsNamedAndTheNamesStayAsWritten)
+{
+    for (const SpecialFile kind : {SpecialFile::Pipe, SpecialFile::LinkToDevZero, SpecialFile::Huge}) {
+        SCOPED_TRACE(name(kind));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(makeSpecialFile(kind, colourFile()));
+        TextEditor *ed = openDocument("<HTML>\n<BODY TEXT=\"yellow\" LINK=\"#000080\">");
+        messages->expect(MessageBoxes::Answer::Ok);
+        StuckReaderWatch watch(colourFile());
+        choose("mnudocclx");
+        settle();
+        EXPECT_FALSE(watch.finish()) << "Ctrl+D waited on the pipe";
+        ASSERT_NE(dialog(), nullptr);
+        EXPECT_EQ(child<QWidget>("Label1(0)")->property("text").toString(), "yellow"); // no name is known
+        EXPECT_EQ(child<QWidget>("Label1(1)")->property("text").toString(), "#000080");
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_TRUE(messages->shown[0].text.startsWith(colourFile() + " is ")) << messages->shown[0].text.toStdString();
+        child("Command1")->click();
+        settle();
+        EXPECT_EQ(ed->text(), "<HTML>\n<BODY TEXT=\"yellow\" LINK=\"#000080\">");
+        EXPECT_TRUE(isStillSpecial(kind, colourFile()));
+    }
 }
 
 } // namespace

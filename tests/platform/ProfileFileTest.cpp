@@ -217,6 +217,58 @@ TEST_F(ProfileFileTest, WritingLeavesNoTemporaryFilesBehind)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tavro32.ini"});
 }
 
+// ProfileText answers and writes as the one-at-a-time functions do, on texts people and other
+// programs write: any line-break style, no final break, duplicates, comments, blanks around
+// names, letters that fold to others (the long s and "s", the Kelvin sign and "k", a letter
+// outside the BMP).
+TEST(ProfileTextTest, AgreesWithLookupAndWithValueOneChangeAfterAnother)
+{
+    const QString texts[] = {
+        "",
+        "[A]\nk=1\n",
+        "[A]\r\nk=1\r\n[B]\r\nm=2",
+        "[A]\rk=1\r[b]\r",
+        "; comment\nloose=1\n[ A ]\n k = 1 \n;k=2\nnote\n\n[B]\n[a]\nk=dup\nj=dup\n",
+        "[A]",
+        "[A]\nk=1\nk=2\n; trailing comment\n\n",
+        QString::fromUtf8("[\xC5\xBF]\n\xE2\x84\xAA=kelvin\n[\xF0\x90\x90\x80]\nx=deseret\n"),
+        "[A]\n=empty key\n[=]\nk=v\n[x\ny=z\n",
+        "\n\n[A]\nk=1\n\r\n[C]\n",
+    };
+    const QString sections[] = {"A", "a", " A ", "B", "C", "New", "new ", "S", "s",
+                                QString::fromUtf8("\xC5\xBF"), QString::fromUtf8("\xF0\x90\x90\xA8"), "x"};
+    const QString keys[] = {"k", "K ", "j", "m", "new", "", "k\u212A", QString::fromUtf8("\xE2\x84\xAA"), "x", "y",
+                            "a=b", "[k"};
+    const QString values[] = {"v", " padded ", "two\nlines", "", "=", "1"};
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (const QString &text : texts) {
+        for (int round = 0; round < 40; ++round) {
+            tavro::ProfileText batch(text);
+            QString literal = text;
+            const int changes = 1 + static_cast<int>(next(8));
+            for (int i = 0; i < changes; ++i) {
+                const QString &section = sections[next(std::size(sections))];
+                const QString &key = keys[next(std::size(keys))];
+                const QString &value = values[next(std::size(values))];
+                const auto written = ProfileFile::withValue(literal, section, key, value);
+                EXPECT_EQ(batch.setValue(section, key, value), written.has_value());
+                if (written)
+                    literal = *written;
+                for (const QString &sec : sections)
+                    for (const QString &k : keys)
+                        ASSERT_EQ(batch.lookup(sec, k), ProfileFile::lookup(literal, sec, k))
+                            << text.toStdString() << " / " << sec.toStdString() << " / " << k.toStdString();
+            }
+            ASSERT_EQ(batch.contents(), literal) << text.toStdString();
+            EXPECT_EQ(batch.changed(), literal != text);
+        }
+    }
+}
+
 TEST(TextCodecTest, Windows1252RoundTripsEveryByte)
 {
     QByteArray all;

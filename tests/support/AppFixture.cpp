@@ -29,7 +29,7 @@ void AppFixture::SetUp()
     auto recorder = std::make_unique<RecordingHelpEngine>();
     help = recorder.get();
     services.help = std::move(recorder);
-    app = std::make_unique<Application>(std::move(services));
+    app = std::make_unique<Application>(std::move(services), makeSettings());
     app->endProgram = [this] { ++endCalls; };
 }
 

@@ -47,6 +47,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    /// The settings the application gets; nullptr: the program's own, in the temporary directory.
+    virtual std::unique_ptr<Settings> makeSettings() { return nullptr; }
 
     QString home() const { return m_home->path(); }
     QString settingsFile() const { return home() + QStringLiteral("/Tavro32.ini"); }

@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/SpecialFiles.h"
 
 #include "documents/DocumentWindow.h"
 #include "platform/TextEditor.h"
@@ -236,6 +237,36 @@ TEST_F(CustomToolTest, ANulInTheFileSurvivesTheDialog)
     settle();
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(fileBytes(customFile()).replace('\0', "<NUL>").toStdString(), QByteArray(bytes).replace('\0', "<NUL>").toStdString());
+}
+
+TEST_F(CustomToolTest, AFileThatCannotBeReadGivesAnEmptyListAndIsLeftAlone)
+{
+    for (const SpecialFile kind : {SpecialFile::Pipe, SpecialFile::LinkToDevZero, SpecialFile::Huge}) {
+        SCOPED_TRACE(name(kind));
+        TearDown();
+        SetUp();
+        TextEditor *ed = openDocument("x", 0, 1);
+        ASSERT_TRUE(makeSpecialFile(kind, customFile()));
+        messages->expect(Answer::Ok);
+        StuckReaderWatch watch(customFile());
+        choose("mnuce"); // F11
+        settle();
+        EXPECT_FALSE(watch.finish()) << "F11 waited on the pipe";
+        ASSERT_NE(dialog(), nullptr);
+        EXPECT_TRUE(lines("List1").isEmpty());
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_EQ(messages->shown[0].text,
+                  customFile()
+                      + (kind == SpecialFile::Huge ? " is larger than a settings file can be (at most 64 MB)."
+                                                   : " is not a regular file (a device, pipe or socket).")
+                      + "\nThe settings it holds are not used, and nothing is written to it.");
+        child("Command3D2")->click(); // an item made meanwhile cannot be kept, and is not written over it
+        typeInto("Text1", "<Q>");
+        child("Command2")->click();   // Insert
+        settle();
+        EXPECT_EQ(ed->text(), "<Q>x");
+        EXPECT_TRUE(isStillSpecial(kind, customFile()));
+    }
 }
 
 TEST_F(CustomToolTest, LineBreaksInAnItemAreRefusedWithAMessage)
