@@ -19,7 +19,7 @@ namespace tavro::bench {
 class AnsweringMessageBoxes : public MessageBoxes
 {
 public:
-    Answer ask(const QString &, Buttons buttons, Icon, const QString & = {}) override
+    Answer ask(const QString &, Buttons buttons, Icon, const QString & = {}, std::optional<Answer> = std::nullopt) override
     {
         ++asked;
         return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
