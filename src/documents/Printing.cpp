@@ -130,7 +130,7 @@ bool PrintRichText(const QPlainTextEdit &editor, QPrinter &printer, int left, in
 {
     if (!printer.isValid())
         return fail(error, QStringLiteral("No printer is available."));
-    const QString text = TextEditor::documentText(*editor.document());
+    const QString text = TextEditor::textOf(editor);
 
     QPainter painter;
     if (!painter.begin(&printer))

@@ -1,11 +1,27 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <vector>
 
 namespace tavro {
 
 /// The document text control: a plain-text editor addressed by character positions, where a
 /// line break inside the text is one character, "\n".
+///
+/// Long lines are shown in pieces. The text control lays out and shapes a whole line (a block)
+/// again after every change to it, which takes seconds for a line of megabytes (a minified page),
+/// so a line longer than kPieceLength is held as several blocks, each of which after the first
+/// continues the line. Such a piece break is not part of the text: every position, length and
+/// text this class gives or takes leaves it out, so do copying and dragging. On screen a piece is
+/// a row of its own, as a wrapped line is, and only a line's first row has a number.
+///
+/// Which block breaks are piece breaks is known here (m_breaks) and kept through every change:
+/// a break that a change leaves in place stays what it was, and the ones a change puts in are
+/// told by the block after them, whose block format says whether it continues its line. The
+/// control's undo keeps block formats, so undo and redo bring back what they say. The one thing
+/// the control gets wrong is a removal that begins at the start of a block and takes its end: the
+/// block left there gets the format of the last block the removal reached, so its mark is put
+/// right after each change (in the same undo step).
 class TextEditor : public QPlainTextEdit
 {
     Q_OBJECT
@@ -13,6 +29,8 @@ class TextEditor : public QPlainTextEdit
 public:
     enum FindFlag { MatchCase = 4, WholeWord = 2 };
     static constexpr int kNoWrap = 99999999;
+    /// Lines longer than this are held in pieces of about this length.
+    static constexpr int kPieceLength = 1024;
 
     explicit TextEditor(QWidget *parent = nullptr);
 
@@ -24,8 +42,13 @@ public:
     /// letter case, WholeWord wants no letter or digit on either side. Line breaks and every
     /// other character match only themselves.
     static qsizetype findIn(QStringView text, QStringView what, qsizetype from, int flags);
-    /// A document's text exactly, with "\n" line breaks.
+    /// A document's text exactly, with "\n" line breaks (a document editor's pieces are not
+    /// known here: see textOf).
     static QString documentText(const QTextDocument &document);
+    /// The text of a plain-text editor: a TextEditor's text(), any other's document text.
+    static QString textOf(const QPlainTextEdit &editor);
+    /// Selects [start, start + length) in a plain-text editor, by character position.
+    static void selectIn(QPlainTextEdit &editor, qsizetype start, qsizetype length);
 
     /// The whole text, exactly (no-break spaces and other characters as they are).
     QString text() const;
@@ -43,6 +66,9 @@ public:
     void select(int start, int length);
     /// Replaces the selection (or inserts at the caret) as one undo step; the caret ends after it.
     void replaceSelection(const QString &text);
+    /// Replaces each [at, at + length) with `with`, as one undo step. `at` is in ascending order,
+    /// the ranges do not overlap.
+    void replaceEach(const std::vector<qsizetype> &at, qsizetype length, const QString &with);
 
     /// Position of the first match (findIn) of `what` in [start, end) (end < 0: to the end), or -1. Selects it.
     int find(const QString &what, int start = 0, int end = -1, int flags = 0);
@@ -64,6 +90,9 @@ public:
     /// Keys the program's menus claim: the editor leaves them to the menus (Redo, for one).
     void setReservedKeys(QList<QKeySequence> keys) { m_reservedKeys = std::move(keys); }
 
+    /// Whether the block continues the line of the block before it (a piece break comes before it).
+    static bool continuesLine(const QTextBlock &block);
+
     /// The tag case used by Shift+Enter: 1 = lower case.
     void setTagCaseSource(std::function<int()> tagCase) { m_tagCase = std::move(tagCase); }
 
@@ -76,6 +105,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -86,10 +117,40 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void onContentsChange(int position, int removed, int added);
+    /// Puts `text` in at the cursor: a hard block break for each line break, long lines in pieces.
+    void insertText(QTextCursor &cursor, QStringView text);
+    /// Document position of a text position; at a piece break, the start of the next piece when
+    /// `afterBreak`, else the end of the one before.
+    int toDocument(qsizetype position, bool afterBreak) const;
+    /// Text position of a document position.
+    int toText(int documentPosition) const;
+    /// Number of piece breaks before a document position.
+    int breaksBefore(int documentPosition) const;
+    bool isBreakAt(int documentPosition) const;
+    /// Steps the cursor over piece breaks in the direction a key deletes or moves, so that the
+    /// key acts on a character of the text.
+    void stepOverBreaks(int key);
+    /// Removes [from, to) (document positions) and gives the block left at `from` the mark its
+    /// break says, inside the caller's edit block.
+    void removeRange(QTextCursor &cursor, int from, int to);
+    /// Gives the blocks a change left with a wrong mark the right one, in the change's undo step.
+    void repairMarks();
+
+public:
+    /// Moves (or copies) the selection to a text position, as one undo step, as dropping it there
+    /// does; the moved text ends selected.
+    void moveSelectionTo(int position, bool copy);
+
+private:
     void updateGutterWidth();
     void placeGutter();
     void updateGutter(const QRect &rect, int dy);
 
+    std::vector<int> m_breaks; // document positions of the piece breaks, ascending
+    std::vector<int> m_wrongMarks; // blocks (by position) a change left with the wrong mark
+    bool m_hadBreaks = false;  // once a piece break was made, undo may bring one back
+    bool m_settingText = false;
     int m_rightMargin = kNoWrap;
     QWidget *m_gutter = nullptr;
     std::function<int()> m_tagCase;

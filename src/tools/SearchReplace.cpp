@@ -225,14 +225,7 @@ void SearchReplaceDialog::changeAll()
         if (!at.empty()) {
             // One edit for the whole pass, from the back so the positions stay right.
             const qsizetype delta = m_app.ReplaceText.size() - m_app.SearchText.size();
-            QTextCursor c(ed->document());
-            c.beginEditBlock();
-            for (auto it = at.rbegin(); it != at.rend(); ++it) {
-                c.setPosition(static_cast<int>(*it));
-                c.setPosition(static_cast<int>(*it + m_app.SearchText.size()), QTextCursor::KeepAnchor);
-                c.insertText(m_app.ReplaceText);
-            }
-            c.endEditBlock();
+            ed->replaceEach(at, m_app.SearchText.size(), m_app.ReplaceText);
             const qsizetype last = at.back() + static_cast<qsizetype>(at.size() - 1) * delta;
             ed->setSelStart(static_cast<int>(last + m_app.ReplaceText.size()));
         }

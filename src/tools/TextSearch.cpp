@@ -18,13 +18,10 @@ qsizetype find(QPlainTextEdit &editor, const QString &text, qsizetype start)
     if (text.isEmpty())
         return -1;
     WaitCursor wait(editor.viewport());
-    const qsizetype at = TextEditor::findIn(TextEditor::documentText(*editor.document()), text, qMax(qsizetype(0), start), 0);
+    const qsizetype at = TextEditor::findIn(TextEditor::textOf(editor), text, qMax(qsizetype(0), start), 0);
     if (at < 0)
         return -1;
-    QTextCursor hit = editor.textCursor();
-    hit.setPosition(static_cast<int>(at));
-    hit.setPosition(static_cast<int>(at + text.size()), QTextCursor::KeepAnchor);
-    editor.setTextCursor(hit);
+    TextEditor::selectIn(editor, at, text.size());
     return at;
 }
 
@@ -33,11 +30,8 @@ void selectTag(QPlainTextEdit &editor, const QString &name, qsizetype start)
     const qsizetype open = find(editor, u'<' + name, start);
     if (open < 0)
         return;
-    QTextCursor c = editor.textCursor();
-    const QTextCursor close = editor.document()->find(QStringLiteral(">"), static_cast<int>(open));
-    c.setPosition(static_cast<int>(open));
-    c.setPosition(close.isNull() ? static_cast<int>(open) + 1 : close.selectionEnd(), QTextCursor::KeepAnchor);
-    editor.setTextCursor(c);
+    const qsizetype close = TextEditor::textOf(editor).indexOf(u'>', open);
+    TextEditor::selectIn(editor, open, close < 0 ? 1 : close + 1 - open);
 }
 
 qsizetype CountInDocument(Application &app, const QString &text)

@@ -1,0 +1,286 @@
+#include "support/AppFixture.h"
+
+#include "documents/DocumentWindow.h"
+#include "platform/HtmlHighlighter.h"
+#include "platform/TextEditor.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace tavro::test {
+namespace {
+
+/// A line of tags as minified pages have them, `length` characters long.
+QString minified(qsizetype length, const QString &tag = QStringLiteral("span"))
+{
+    const QString element = u'<' + tag + QStringLiteral(" class=\"x\">minified content here</") + tag + u'>';
+    QString out;
+    while (out.size() < length)
+        out += element;
+    return out.left(length);
+}
+
+/// Text positions where a piece of a long line ends and the next begins, found from the blocks.
+QList<int> pieceBreaks(const TextEditor &ed)
+{
+    QList<int> at;
+    int breaks = 0;
+    for (QTextBlock b = ed.document()->begin(); b.isValid(); b = b.next())
+        if (TextEditor::continuesLine(b))
+            at << b.position() - 1 - breaks++;
+    return at;
+}
+
+/// Everything the editor says about its text and selection, against the same text as a string.
+void expectSame(const TextEditor &ed, const QString &text, int start, int length, const char *step)
+{
+    SCOPED_TRACE(step);
+    ASSERT_EQ(ed.text(), text);
+    EXPECT_EQ(ed.textLength(), text.size());
+    EXPECT_EQ(ed.lineBreakCount(), text.count(u'\n'));
+    EXPECT_EQ(ed.selStart(), start);
+    EXPECT_EQ(ed.selLength(), length);
+    EXPECT_EQ(ed.selText(), text.mid(start, length));
+    for (const int p : {0, start, start + length, static_cast<int>(text.size()) / 2, static_cast<int>(text.size())})
+        EXPECT_EQ(ed.lineFromChar(p), text.left(p).count(u'\n')) << "line of " << p;
+}
+
+// Keys pressed and text put in at places on either side of the piece breaks, each compared with
+// doing the same to a string; then undo all the way back and redo all the way forward.
+class KeysAndEdits : public ::testing::TestWithParam<quint32>
+{
+};
+
+TEST_P(KeysAndEdits, AgreeWithTheSameEditsOnAString)
+{
+    TextEditor ed;
+    ed.resize(600, 400);
+    new HtmlHighlighter(&ed);
+    ed.show();
+    const QString original = "<HTML>\n" + minified(5000) + "\n<P>short</P>\n" + minified(3000, "b") + "\n";
+    ed.setText(original);
+    ASSERT_GE(pieceBreaks(ed).size(), 6) << "long lines are held in pieces";
+    expectSame(ed, original, 0, 0, "set");
+
+    QString text = original;
+    int start = 0, length = 0;
+    quint32 seed = GetParam();
+    const auto next = [&seed](quint32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % n);
+    };
+    for (int step = 0; step < 800; ++step) {
+        // A place next to a piece break most of the time, anywhere otherwise.
+        const QList<int> breaks = pieceBreaks(ed);
+        int at = breaks.isEmpty() || next(4) == 0 ? next(static_cast<quint32>(text.size() + 1))
+                                                  : breaks[next(static_cast<quint32>(breaks.size()))] + next(3) - 1;
+        at = qBound(0, at, static_cast<int>(text.size()));
+        ed.setSelStart(at);
+        start = at;
+        length = 0;
+        switch (next(15)) {
+        case 0: // typing
+            QTest::keyClicks(&ed, "ab");
+            text.insert(at, "ab");
+            start += 2;
+            break;
+        case 1:
+            QTest::keyClick(&ed, Qt::Key_Backspace);
+            if (at > 0) {
+                text.remove(at - 1, 1);
+                --start;
+            }
+            break;
+        case 2:
+            QTest::keyClick(&ed, Qt::Key_Delete);
+            text.remove(at, 1);
+            break;
+        case 3:
+            QTest::keyClick(&ed, Qt::Key_Enter);
+            text.insert(at, u'\n');
+            ++start;
+            break;
+        case 4:
+            QTest::keyClick(&ed, Qt::Key_Right);
+            start = qMin<int>(at + 1, text.size());
+            break;
+        case 5:
+            QTest::keyClick(&ed, Qt::Key_Left);
+            start = qMax(at - 1, 0);
+            break;
+        case 6: { // a selection across whatever is there, and text in its place
+            length = qMin<int>(next(40), text.size() - at);
+            ed.select(at, length);
+            expectSame(ed, text, start, length, "selected");
+            const QString with = next(2) ? QStringLiteral("<i>\n</i>") : minified(2500, "q");
+            ed.replaceSelection(with);
+            text.replace(at, length, with);
+            start = at + with.size();
+            length = 0;
+            break;
+        }
+        case 7: // Shift+Right twice selects two characters of the text
+            QTest::keyClick(&ed, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(&ed, Qt::Key_Right, Qt::ShiftModifier);
+            length = qMin<int>(2, text.size() - at);
+            break;
+        case 9: // Backspace at a piece break leaves the caret at the end of a piece: Right from there
+            QTest::keyClick(&ed, Qt::Key_Backspace);
+            QTest::keyClick(&ed, Qt::Key_Right);
+            if (at > 0)
+                text.remove(at - 1, 1);
+            start = qMin<int>(qMax(at - 1, 0) + 1, text.size());
+            break;
+        case 10: // ... and Delete from there
+            QTest::keyClick(&ed, Qt::Key_Backspace);
+            QTest::keyClick(&ed, Qt::Key_Delete);
+            if (at > 0)
+                text.remove(--at, 1);
+            text.remove(at, 1);
+            start = at;
+            break;
+        case 11: // Enter and Backspace at once: an empty piece comes and goes
+            QTest::keyClick(&ed, Qt::Key_Enter);
+            QTest::keyClick(&ed, Qt::Key_Backspace);
+            break;
+        case 12:   // from the start of a line across a piece break, taken out by Delete ...
+        case 13: { // ... or by Cut
+            const int lineStart = static_cast<int>(text.lastIndexOf(u'\n', qMax(0, at - 1)) + 1);
+            length = qMin<int>(at - lineStart + 1 + next(5), text.size() - lineStart);
+            ed.select(lineStart, length);
+            if (step % 2)
+                QTest::keyClick(&ed, Qt::Key_Delete);
+            else
+                ed.cut();
+            text.remove(lineStart, length);
+            start = lineStart;
+            length = 0;
+            break;
+        }
+        case 14: { // dragged elsewhere, moved or copied
+            length = qMin<int>(1 + next(1500), text.size() - at);
+            ed.select(at, length);
+            const int to = next(static_cast<quint32>(text.size() + 1));
+            const bool copy = next(2);
+            const QString moved = text.mid(at, length);
+            ed.moveSelectionTo(to, copy);
+            if (copy) {
+                text.insert(to, moved);
+                start = to;
+            } else if (to < at || to > at + length) {
+                text.remove(at, length);
+                start = to > at ? to - length : to;
+                text.insert(start, moved);
+            } else {
+                start = at;
+            }
+            break;
+        }
+        case 8: { // every "span" changed at once
+            std::vector<qsizetype> found;
+            for (qsizetype i = text.indexOf("span"); i >= 0; i = text.indexOf("span", i + 4))
+                found.push_back(i);
+            ed.replaceEach(found, 4, "em");
+            text.replace("span", "em");
+            start = ed.selStart();
+            break;
+        }
+        }
+        expectSame(ed, text, start, length, QByteArray::number(step).constData());
+        if (HasFatalFailure())
+            return;
+    }
+    while (ed.document()->isUndoAvailable())
+        ed.undo();
+    EXPECT_EQ(ed.text(), original) << "undone to the start";
+    EXPECT_EQ(ed.lineBreakCount(), original.count(u'\n'));
+    while (ed.document()->isRedoAvailable())
+        ed.redo();
+    EXPECT_EQ(ed.text(), text) << "redone to the end";
+    EXPECT_EQ(ed.textLength(), text.size());
+}
+INSTANTIATE_TEST_SUITE_P(LongLineTest, KeysAndEdits, ::testing::Values(7u, 12u));
+
+TEST(LongLineTest, CutCopyAndPasteTakeTheTextWithoutPieceBreaks)
+{
+    TextEditor ed;
+    const QString line = minified(4000);
+    ed.setText(line + "\nend");
+    const QList<int> breaks = pieceBreaks(ed);
+    ASSERT_FALSE(breaks.isEmpty());
+    ed.select(breaks[0] - 10, 2500);
+    ed.cut();
+    EXPECT_EQ(QApplication::clipboard()->text(), line.mid(breaks[0] - 10, 2500));
+    EXPECT_EQ(ed.text(), line.left(breaks[0] - 10) + line.mid(breaks[0] + 2490) + "\nend");
+    ed.undo();
+    ed.select(0, static_cast<int>(line.size()) + 4);
+    ed.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), line + "\nend");
+    ed.setSelStart(0);
+    ed.paste(); // put back in, in pieces again
+    EXPECT_EQ(ed.text(), line + "\nend" + line + "\nend");
+    EXPECT_EQ(ed.lineFromChar(static_cast<int>(ed.text().size())), 2);
+}
+
+class LongLineAppTest : public RunningAppFixture
+{
+protected:
+    QString lineLabel() { return main().statusPanel()->lineLabel()->text(); }
+};
+
+// File, Open of a minified page, the status bar, Find, Change All and Save, as a user goes.
+TEST_F(LongLineAppTest, AMinifiedPageOnOneLineOpensEditsAndSavesByteForByte)
+{
+    const QString line = minified(6000);
+    const QByteArray bytes = (line + "\r\n<P>end</P>\r\n").toUtf8();
+    const QString path = writeFile("min.html", bytes);
+    dialogs->expect(ScriptedCommonDialogs::Kind::Open, path);
+    choose("mnuopen");
+    TextEditor *ed = activeEditor();
+    ASSERT_NE(ed, nullptr);
+    ASSERT_GE(pieceBreaks(*ed).size(), 5);
+    EXPECT_EQ(ed->text(), line + "\n<P>end</P>\n");
+    EXPECT_EQ(main().statusPanel()->byteLabel()->text(), QString::number(bytes.size()));
+    ed->setSelStart(5990);
+    EXPECT_EQ(lineLabel(), "1");
+    ed->setSelStart(6003);
+    EXPECT_EQ(lineLabel(), "2");
+    choose("mnusave");
+    EXPECT_EQ(fileBytes(path), bytes) << "saved unedited";
+
+    // Typed at the end of a piece, found across a piece break, changed everywhere.
+    const int cut = pieceBreaks(*ed)[1];
+    ed->setSelStart(cut);
+    type(ed, "!");
+    QString expected = line;
+    expected.insert(cut, u'!');
+    choose("mnufc");
+    QWidget *find = topLevel("changeform");
+    ASSERT_NE(find, nullptr);
+    const QString across = expected.mid(cut - 6, 13);
+    find->findChild<QLineEdit *>("Text1")->setText(across);
+    find->findChild<QCheckBox *>("SSCheck2")->click(); // from the top
+    find->findChild<QAbstractButton *>("Command3D1")->click();
+    EXPECT_EQ(ed->selStart(), cut - 6);
+    EXPECT_EQ(ed->selText(), across);
+    find->findChild<QLineEdit *>("Text1")->setText("content");
+    find->findChild<QLineEdit *>("Text2")->setText("text");
+    find->findChild<QCheckBox *>("SSCheck2")->click();
+    messages->expect(MessageBoxes::Answer::No);
+    find->findChild<QAbstractButton *>("Command3D4")->click(); // Change All
+    settle();
+    expected.replace("content", "text");
+    EXPECT_EQ(ed->text(), expected + "\n<P>end</P>\n");
+    choose("mnusave");
+    EXPECT_EQ(fileBytes(path), (expected + "\r\n<P>end</P>\r\n").toUtf8());
+}
+
+} // namespace
+} // namespace tavro::test
