@@ -55,6 +55,10 @@ fuzz: deps
 	./build/fuzz/fuzz/tagcheck_fuzzer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=4096 build/fuzz/corpus-tagcheck
 	mkdir -p build/fuzz/corpus-journal && cp -n fuzz/corpus-journal/* build/fuzz/corpus-journal/
 	./build/fuzz/fuzz/journal_fuzzer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=4096 build/fuzz/corpus-journal
+	mkdir -p build/fuzz/corpus-body build/fuzz/corpus-custom
+	cp -n fuzz/corpus-body/* build/fuzz/corpus-body/ && cp -n fuzz/corpus-custom/* build/fuzz/corpus-custom/
+	./build/fuzz/fuzz/body_tag_fuzzer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=8192 build/fuzz/corpus-body
+	./build/fuzz/fuzz/custom_list_fuzzer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=8192 build/fuzz/corpus-custom
 
 clean:
 	rm -rf build

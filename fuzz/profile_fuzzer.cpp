@@ -1,7 +1,9 @@
 // Fuzzes the settings-file reader and writer on arbitrary file contents.
 // Besides memory errors it checks the promises the program relies on:
 // a written value reads back (on one line, without surrounding blanks, any other character such
-// as a NUL kept), and a write never changes what another key reads.
+// as a NUL kept), and a write never changes what another key reads; and a file read once for
+// many look-ups and changes (ProfileText) answers and writes exactly as the one-at-a-time
+// functions do.
 
 #include "platform/ProfileFile.h"
 #include "platform/TextCodec.h"
@@ -60,6 +62,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         const QString removed = ProfileFile::withoutKey(*written, section, key);
         (void)ProfileFile::lookup(removed, section, key);
+    }
+
+    tavro::ProfileText once(contents);
+    check(once.lookup(section, key) == before);
+    check(once.lookup("Tags", "Case") == other);
+    check(once.setValue(section, key, value) == valid);
+    if (written) {
+        check(once.contents() == *written);
+        // A second change, in the section of the first or in another one.
+        const char *section2 = kSections[data[2] % std::size(kSections)];
+        const char *key2 = kKeys[(data[0] + data[1]) % std::size(kKeys)];
+        const QString value2 = contents.right(data[1] % 20);
+        const auto second = ProfileFile::withValue(*written, section2, key2, value2);
+        check(once.setValue(section2, key2, value2) == second.has_value());
+        if (second) {
+            check(once.contents() == *second);
+            check(once.lookup(section, key) == ProfileFile::lookup(*second, section, key));
+        }
     }
     (void)before;
     return 0;

@@ -33,19 +33,6 @@ void registerMenuCommands(Application &app, Workspace &main)
     main.setMenuHandler(QStringLiteral("mnuref"), [&app, &main] { DialogFrame::open<ListBuilderDialog>(app, main); });
 }
 
-bool isMarkupBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == QChar(0x2029);
-}
-
-bool startsWithTagName(QStringView text, QStringView name)
-{
-    if (!text.startsWith(u'<') || !text.mid(1).startsWith(name, Qt::CaseInsensitive))
-        return false;
-    const qsizetype end = 1 + name.size();
-    return end == text.size() || isMarkupBlank(text[end]) || text[end] == u'>' || text[end] == u'/';
-}
-
 bool selectTagNamed(Application &app, const QString &name, qsizetype from)
 {
     TextEditor *ed = app.activeEditor();

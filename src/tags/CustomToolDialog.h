@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tags/CustomList.h"
 #include "workspace/DialogFrame.h"
 
 class QLineEdit;
@@ -7,31 +8,10 @@ class QListWidget;
 class QPushButton;
 
 namespace tavro {
-
 class Workspace;
-class Settings;
 }
 
 namespace tavro {
-
-/// One custom tag pair: the text before the selection and the text after it.
-struct CustomItem
-{
-    QString open;
-    QString close;
-};
-
-/// The custom items kept in Custom.dat and the number of the current one (-1 for none).
-struct CustomList
-{
-    QList<CustomItem> items;
-    int current = -1;
-};
-
-/// Reads Custom.dat; a missing or damaged file gives an empty list.
-CustomList ReadCustomList(Settings &settings);
-/// Rewrites Custom.dat with exactly this list, in one write.
-bool WriteCustomList(Settings &settings, const CustomList &list);
 
 /// Tag, Custom, Edit.. (F11): the custom tool dialog, when a document is open.
 void ShowCustomTool(Application &app, Workspace &main);

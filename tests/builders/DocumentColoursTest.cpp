@@ -315,6 +315,12 @@ TEST_F(DocumentColoursTest, OkWithNothingChangedKeepsTagsAsPeopleWriteThem)
         // Signs are no hex digits: these are no colours, and go back as written.
         {"<body text=#-1-1-1 link=\"#+1+2+3\" bgcolor=\"-00000\">", 0,
          "<BODY bgcolor=\"-00000\" text=#-1-1-1 link=\"#+1+2+3\">"},
+        // A stray "=" stays on its own: after "bare" it would give it a value.
+        {"<body bare LINK=red = x>", 0, "<BODY = LINK=\"#FF0000\" bare x>"},
+        // A quote that never closes, or an "=" with nothing after it, stays last, where it takes
+        // in nothing it did not before.
+        {"<body text=red bgcolor='x>", 0, "<BODY TEXT=\"#FF0000\" bgcolor='x>"},
+        {"<body link=red text=>", 0, "<BODY LINK=\"#FF0000\" text=>"},
     };
     const QString before = "<html>\n<head><title>t</title></head>\n";
     const QString after = "\n<p>x</p>\n</body>\n</html>\n";
