@@ -314,25 +314,32 @@ void TextEditor::paintLineNumbers(QPaintEvent *event)
     QPainter painter(m_gutter);
     painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
     painter.setPen(palette().color(QPalette::PlaceholderText));
-    QTextBlock block = firstVisibleBlock();
-    // Numbers count lines: the pieces of a long line after its first have none.
-    int number = block.blockNumber() - breaksBefore(block.position());
-    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
-    int bottom = top + qRound(blockBoundingRect(block).height());
     const int width = m_gutter->width() - 4;
     const int lineHeight = fontMetrics().height();
-    while (block.isValid() && top <= event->rect().bottom()) {
+    for (const GutterLabel &label : gutterLabels(event->rect().top(), event->rect().bottom()))
+        painter.drawText(0, label.top, width, lineHeight, Qt::AlignRight, label.text);
+}
+
+std::vector<TextEditor::GutterLabel> TextEditor::gutterLabels(int fromY, int toY) const
+{
+    std::vector<GutterLabel> labels;
+    QTextBlock block = firstVisibleBlock();
+    // Numbers count lines: the pieces of a long line after its first have none. The first block
+    // shown may be such a piece; its line is the one its break continues.
+    int line = block.blockNumber() - breaksBefore(block.position());
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    int bottom = top + qRound(blockBoundingRect(block).height());
+    for (bool first = true; block.isValid() && top <= toY; first = false) {
         const bool piece = !m_breaks.empty() && continuesLine(block);
-        if (piece)
-            --number;
-        if (block.isVisible() && bottom >= event->rect().top())
-            painter.drawText(0, top, width, lineHeight, Qt::AlignRight,
-                             piece ? QStringLiteral("\u00B7") : QString::number(number + 1));
+        if (!first && !piece)
+            ++line;
+        if (block.isVisible() && bottom >= fromY)
+            labels.push_back({top, piece ? QStringLiteral("\u00B7") : QString::number(line + 1)});
         block = block.next();
         top = bottom;
         bottom = top + qRound(blockBoundingRect(block).height());
-        ++number;
     }
+    return labels;
 }
 
 QString TextEditor::withEditorLineBreaks(QString text)

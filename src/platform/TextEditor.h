@@ -86,6 +86,14 @@ public:
     /// The gutter's width for a text of `lines` lines.
     int gutterWidthFor(qsizetype lines) const;
     void paintLineNumbers(QPaintEvent *event);
+    /// What the gutter shows beside the blocks between two heights of the view: a line's number
+    /// on its first row, a dot on the rows of its further pieces.
+    struct GutterLabel
+    {
+        int top;
+        QString text;
+    };
+    std::vector<GutterLabel> gutterLabels(int fromY, int toY) const;
 
     /// Keys the program's menus claim: the editor leaves them to the menus (Redo, for one).
     void setReservedKeys(QList<QKeySequence> keys) { m_reservedKeys = std::move(keys); }

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -227,6 +228,31 @@ TEST(LongLineTest, CutCopyAndPasteTakeTheTextWithoutPieceBreaks)
     ed.paste(); // put back in, in pieces again
     EXPECT_EQ(ed.text(), line + "\nend" + line + "\nend");
     EXPECT_EQ(ed.lineFromChar(static_cast<int>(ed.text().size())), 2);
+}
+
+// The gutter numbers lines wherever the view starts, also on a row that continues a long line.
+TEST(LongLineTest, TheGutterNumbersLinesFromAnyFirstRowShown)
+{
+    TextEditor ed;
+    ed.resize(500, 300);
+    ed.show();
+    ed.setText("<P>a</P>\n" + minified(6000) + QStringLiteral("\nend").repeated(40));
+    const auto pieces = pieceBreaks(ed).size();
+    ASSERT_GE(pieces, 4);
+    QStringList all{"1", "2"};
+    for (qsizetype i = 0; i < pieces; ++i)
+        all << QStringLiteral("\u00B7");
+    for (int line = 3; line <= 42; ++line)
+        all << QString::number(line);
+    for (int first = 0; first < 12; ++first) {
+        ed.verticalScrollBar()->setValue(first);
+        ASSERT_EQ(ed.cursorForPosition(QPoint(0, 0)).blockNumber(), first);
+        QStringList shown;
+        for (const auto &label : ed.gutterLabels(0, ed.viewport()->height()))
+            shown << label.text;
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown, all.mid(first, shown.size())) << "view starting at block " << first;
+    }
 }
 
 class LongLineAppTest : public RunningAppFixture
