@@ -1,4 +1,5 @@
 #include "HtmlHighlighter.h"
+#include "RestylingLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -25,6 +26,7 @@ int colouredFromOf(int userState) { return userState < 0 ? 0 : (userState >> 8);
 HtmlHighlighter::HtmlHighlighter(QPlainTextEdit *editor)
     : QObject(editor), m_editor(editor)
 {
+    m_layout = qobject_cast<RestylingLayout *>(editor->document()->documentLayout());
     connect(editor->document(), &QTextDocument::contentsChange, this, &HtmlHighlighter::onContentsChange);
     editor->viewport()->installEventFilter(this);
     // Colours that read well on a white editor background.
@@ -196,8 +198,11 @@ void HtmlHighlighter::onContentsChange(int position, int /*removed*/, int added)
     }
     // Colour what is on screen now, while the edit is being made, so the paint that follows
     // draws it once rather than drawing, colouring and drawing again.
-    if (m_editor->isVisible())
+    if (m_editor->isVisible()) {
+        m_inChange = true;
         colourVisibleLines();
+        m_inChange = false;
+    }
 }
 
 int HtmlHighlighter::endState(const QTextBlock &block) const
@@ -233,11 +238,17 @@ void HtmlHighlighter::colour(int first, int last)
             QList<QTextLayout::FormatRange> ranges;
             scan(block.text(), state, [&](const Span &s) { ranges.append({s.start, s.length, format(s.kind)}); });
             block.layout()->setFormats(ranges);
-            doc->markContentsDirty(block.position(), block.length());
+            if (m_layout)
+                m_layout->restyled(block);
+            else
+                doc->markContentsDirty(block.position(), block.length());
             block.setUserState(packed(endOf(userState), state + 1));
         }
         state = endState(block);
     }
+    // While a change is reported, the layout takes the restyled blocks with the change.
+    if (m_layout && !m_inChange)
+        m_layout->flush();
     m_applying = false;
 }
 

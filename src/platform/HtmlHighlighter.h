@@ -9,6 +9,8 @@ class QTextBlock;
 
 namespace tavro {
 
+class RestylingLayout;
+
 /// Colours HTML source: tags, attribute names, attribute values, comments, entities and the
 /// DOCTYPE line. A hand-written scanner carries its state from line to line, so comments, tags
 /// and quoted values that span lines are coloured to their end.
@@ -49,9 +51,11 @@ private:
     int endState(const QTextBlock &block) const;
 
     QPlainTextEdit *m_editor;
+    RestylingLayout *m_layout = nullptr; // the editor's, when it tells restyling from changes
     QTextCharFormat m_formats[6];
     int m_firstStale = 0; // line states before this block are up to date
     bool m_applying = false;
+    bool m_inChange = false; // colouring while a change of the text is reported
 };
 
 } // namespace tavro

@@ -1,4 +1,5 @@
 #include "TextEditor.h"
+#include "RestylingLayout.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -83,6 +84,10 @@ TextEditor::TextEditor(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("text1"));
+    // A layout that repaints only the lines a key changed, also when the lines are coloured.
+    auto *doc = new QTextDocument(this);
+    doc->setDocumentLayout(new RestylingLayout(doc));
+    setDocument(doc);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setMouseTracking(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
