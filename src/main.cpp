@@ -5,6 +5,7 @@
 #include "help/HelpWindow.h"
 #include "platform/LargePages.h"
 #include "platform/MessageBoxes.h"
+#include "platform/PaletteColours.h"
 #include "platform/ReadAhead.h"
 #include "platform/SingleInstance.h"
 #include "tools/CommandLineCheck.h"
@@ -33,6 +34,9 @@ int main(int argc, char *argv[])
     // No display name: Qt would append it to every window title.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavro32.svg")));
     QApplication::setQuitOnLastWindowClosed(false);
+    // A dark desktop theme asked for the way GTK programs are asked (GTK_THEME=Adwaita:dark) and
+    // not handed over by the platform theme: Fusion with a dark palette.
+    tavro::PaletteColours::useDesktopScheme(qEnvironmentVariable("GTK_THEME"));
 
     // A program already running takes the files and comes forward; this one ends.
     tavro::SingleInstance instance;

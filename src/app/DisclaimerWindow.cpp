@@ -3,6 +3,7 @@
 #include "workspace/Application.h"
 #include "app/MainWindow.h"
 #include "workspace/SettingsKeys.h"
+#include "platform/AccessibleRoles.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@ DisclaimerWindow::DisclaimerWindow(Application &app, QWidget *owner)
 {
     setObjectName(QStringLiteral("agreement"));
     setWindowTitle(QStringLiteral("welcome"));
+    AccessibleRoles::set(this, QAccessible::Dialog);
     setAttribute(Qt::WA_DeleteOnClose);
     if (MainWindow *main = MainWindow::of(app); main && !owner)
         main->adoptWindow(this);
@@ -38,6 +40,7 @@ DisclaimerWindow::DisclaimerWindow(Application &app, QWidget *owner)
 
     auto *text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("Text1"));
+    text->setAccessibleName(QStringLiteral("Disclaimer"));
     QFont textFont(QStringLiteral("Courier New"));
     textFont.setStyleHint(QFont::TypeWriter);
     textFont.setPointSizeF(8.25);

@@ -12,6 +12,7 @@
 #include "tags/ToolSurfaces.h"
 #include "tags/ToolViews.h"
 #include "preview/Preview.h"
+#include "platform/PaletteColours.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
 
@@ -58,7 +59,11 @@ MainWindow::MainWindow(Application &app)
         column->addWidget(m_tools->toolBar(index));
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
-    m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
+    // Dark grey behind the documents; darker than the window on a dark theme.
+    PaletteColours::follow(m_mdi, [this] {
+        const QColor window = m_mdi->palette().color(QPalette::Window);
+        m_mdi->setBackground(PaletteColours::isDark(window) ? window.darker(150) : QColor(0x80, 0x80, 0x80));
+    });
     column->addWidget(m_mdi, 1);
     setCentralWidget(central);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);

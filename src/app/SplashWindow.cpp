@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "tags/ToolViews.h"
 #include "workspace/SettingsKeys.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/NumberText.h"
 #include "platform/ProductPicture.h"
 #include "platform/Twips.h"
@@ -31,6 +32,8 @@ SplashWindow::SplashWindow(Application &app, MainWindow &main)
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     setFocusPolicy(Qt::StrongFocus);
+    AccessibleRoles::set(this, QAccessible::Window);
+    setAccessibleName(QStringLiteral("Tavro-32 is starting"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

@@ -122,6 +122,7 @@ FormItemsDialog::FormItemsDialog(Application &app, Workspace &main)
     auto *layout = new QVBoxLayout(this);
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("SSTab1"));
+    tabs->setAccessibleName(QStringLiteral("Input item or new form"));
     layout->addWidget(tabs);
 
     // Page "Create Input Item"

@@ -3,8 +3,10 @@
 #include "workspace/HelpKeywords.h"
 #include "workspace/Application.h"
 #include "builders/Builders.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "platform/PaletteColours.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
 #include "tools/DocumentTools.h"
@@ -17,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -43,6 +46,37 @@ FrameCanvas::FrameCanvas(FrameLayout &layout, QWidget *parent) : QWidget(parent)
     setFixedSize(toPixels(FrameLayout::kWidth), toPixels(FrameLayout::kHeight));
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    AccessibleRoles::set(this, QAccessible::Canvas);
+    setAccessibleDescription(QStringLiteral(
+        "Arrow keys move the pen; Space picks up the line at the pen or takes a new one, and puts it down; "
+        "Delete takes the line at the pen away"));
+    showLayout();
+}
+
+void FrameCanvas::setKind(Kind kind)
+{
+    m_kind = kind;
+    showLayout();
+    update();
+}
+
+void FrameCanvas::showLayout()
+{
+    const auto counted = [](int n, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+    };
+    const int columns = m_layout.count(Kind::Columns) + 1;
+    const int rows = m_layout.count(Kind::Rows) + 1;
+    const int percent = qRound(100.0 * pen() / FrameLayout::extent(m_kind));
+    QString name = QStringLiteral("Frame layout: ") + counted(columns, "column", "columns") + QStringLiteral(", ")
+                   + counted(rows, "row", "rows");
+    if (m_drawing)
+        name += QStringLiteral("; %1 at %2% %3")
+                    .arg(m_drag ? QStringLiteral("line in hand") : QStringLiteral("pen"))
+                    .arg(percent)
+                    .arg(m_kind == Kind::Columns ? QStringLiteral("across") : QStringLiteral("down"));
+    setAccessibleName(name);
 }
 
 int FrameCanvas::toPixels(int twips)
@@ -55,6 +89,8 @@ void FrameCanvas::setDrawing(bool on)
     m_drawing = on;
     m_drag.reset();
     setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    showLayout();
     update();
 }
 
@@ -67,6 +103,7 @@ void FrameCanvas::addNumber(int number, QPoint corner)
 void FrameCanvas::clearNumbers()
 {
     m_numbers.clear();
+    showLayout();
     update();
 }
 
@@ -75,15 +112,29 @@ int FrameCanvas::along(QPoint pixel) const
     return static_cast<int>(Twips::fromPixels(m_kind == Kind::Columns ? pixel.x() : pixel.y()));
 }
 
+void FrameCanvas::press(int at)
+{
+    m_layout.pickUp(m_kind, at);
+    m_drag = at;
+    m_moved = false;
+    showLayout();
+    update();
+}
+
+void FrameCanvas::release(int at)
+{
+    m_drag.reset();
+    const Drop result = m_layout.drop(m_kind, at);
+    showLayout();
+    update();
+    emit released(m_kind, result);
+}
+
 void FrameCanvas::mousePressEvent(QMouseEvent *event)
 {
     if (!m_drawing || event->button() != Qt::LeftButton)
         return;
-    const int at = along(event->position().toPoint());
-    m_layout.pickUp(m_kind, at);
-    m_drag = at;
-    m_moved = false;
-    update();
+    press(along(event->position().toPoint()));
 }
 
 void FrameCanvas::mouseMoveEvent(QMouseEvent *event)
@@ -99,16 +150,78 @@ void FrameCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!m_drag || event->button() != Qt::LeftButton)
         return;
-    m_drag.reset();
-    const Drop result = m_layout.drop(m_kind, along(event->position().toPoint()));
+    release(along(event->position().toPoint()));
+}
+
+void FrameCanvas::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_drawing) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int extent = FrameLayout::extent(m_kind);
+    const bool columns = m_kind == Kind::Columns;
+    const int step = event->modifiers() & Qt::ShiftModifier ? 15 : extent / 50;
+    int to = pen();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if ((event->key() == Qt::Key_Left) != columns) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        to -= step;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if ((event->key() == Qt::Key_Right) != columns) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        to += step;
+        break;
+    case Qt::Key_PageUp: to -= extent / 10; break;
+    case Qt::Key_PageDown: to += extent / 10; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = extent; break;
+    case Qt::Key_Space:
+        if (m_drag)
+            release(pen());
+        else
+            press(pen());
+        event->accept();
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        // What is picked up and not put down is gone, as a line dropped at an edge.
+        if (m_drag || m_layout.pickUp(m_kind, pen()))
+            release(0);
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    pen() = qBound(0, to, extent);
+    if (m_drag) {
+        m_drag = pen();
+        m_moved = true;
+    }
+    showLayout();
     update();
-    emit released(m_kind, result);
 }
 
 void FrameCanvas::paintEvent(QPaintEvent *)
 {
+    // The browser window's paper, the lines in the text colour, the line on the move and the
+    // frames' numbers in a red that reads on it.
+    const QColor paper = palette().color(QPalette::Base);
+    const QColor ink = palette().color(QPalette::Text);
+    const QColor lineRed = PaletteColours::readable(Qt::red, paper, 3.0);
+    const QColor numberRed = PaletteColours::readable(Qt::red, paper);
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
+    p.fillRect(rect(), paper);
     const auto line = [&p, this](Kind kind, int twips) {
         const int at = toPixels(twips);
         if (kind == Kind::Columns)
@@ -116,17 +229,21 @@ void FrameCanvas::paintEvent(QPaintEvent *)
         else
             p.drawLine(0, at, width(), at);
     };
-    p.setPen(QPen(Qt::black, kLineWidth, Qt::SolidLine, Qt::FlatCap));
+    if (m_drawing && !m_drag && hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
+        line(m_kind, m_pens[m_kind == Kind::Columns ? 0 : 1]);
+    }
+    p.setPen(QPen(ink, kLineWidth, Qt::SolidLine, Qt::FlatCap));
     for (Kind kind : {Kind::Columns, Kind::Rows})
         for (const auto &d : m_layout.dividers(kind))
             if (d)
                 line(kind, *d);
     if (m_drag) {
         // The line in hand: black where it was pressed, red while it moves.
-        p.setPen(QPen(m_moved ? Qt::red : Qt::black, kLineWidth, Qt::SolidLine, Qt::FlatCap));
+        p.setPen(QPen(m_moved ? lineRed : ink, kLineWidth, Qt::SolidLine, Qt::FlatCap));
         line(m_kind, *m_drag);
     }
-    p.setPen(Qt::red);
+    p.setPen(numberRed);
     // Numbers stand just clear of the divider their frame begins at.
     const int clear = kLineWidth / 2 + 2;
     for (const auto &[number, corner] : m_numbers)
@@ -411,14 +528,18 @@ void FramesDialog::frameDone()
     if (isFinished() || !m_inFrameStage)
         return;
     if (m_url->text().isEmpty()) {
-        m_url->setStyleSheet(QStringLiteral("QLineEdit { background: yellow; }"));
+        // Yellow marks the box to fill in; on a dark theme a dark yellow, under the theme's text.
+        QPalette marked = m_url->palette();
+        const QColor base = palette().color(QPalette::Base);
+        marked.setColor(QPalette::Base, PaletteColours::isDark(base) ? QColor(0x5C, 0x50, 0x00) : QColor(Qt::yellow));
+        m_url->setPalette(marked);
         app().messages().ask(QStringLiteral("Please name a file to be") + app().NewLine
                                  + QStringLiteral("viewed in this frame."),
                              MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Exclamation);
         m_url->setFocus();
         return;
     }
-    m_url->setStyleSheet(QString());
+    m_url->setPalette(QPalette());
     m_frames.append({m_url->text(), m_name->text(), m_scrolling->isChecked(), m_resizable->isChecked()});
     m_url->clear();
     m_name->clear();

@@ -19,9 +19,15 @@ class QStackedWidget;
 
 namespace tavro {
 
-/// The white area the dividers are drawn on (`scx`). It stands for the browser window: a pixel
-/// is 15 twips of the layout. Pressing near a divider picks it up; releasing stores it, or drops
-/// it when released at an edge.
+/// The area the dividers are drawn on (`scx`). It stands for the browser window: a pixel is 15
+/// twips of the layout. Pressing near a divider picks it up; releasing stores it, or drops it
+/// when released at an edge.
+///
+/// The keyboard does the same with a pen, a dotted line of the current kind: the arrow keys move
+/// it (Page Up and Page Down further, Home and End to the edges, Shift by a pixel), Space picks
+/// up the divider at the pen or takes a new one, the arrows then carry it, and Space puts it
+/// down where the pen is; Delete takes away the divider at the pen (or the one in hand). To a
+/// screen reader it is a canvas named after the layout and the pen's place.
 class FrameCanvas : public QWidget
 {
     Q_OBJECT
@@ -30,7 +36,7 @@ public:
     FrameCanvas(FrameLayout &layout, QWidget *parent);
 
     FrameLayout::Kind kind() const { return m_kind; }
-    void setKind(FrameLayout::Kind kind) { m_kind = kind; }
+    void setKind(FrameLayout::Kind kind);
     /// While false (the frame stage) the mouse does nothing here.
     void setDrawing(bool on);
     /// Writes a frame's number in red with its top-left corner at `corner` (twips).
@@ -46,10 +52,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     int along(QPoint pixel) const;
+    /// The pen of the current kind, in twips.
+    int &pen() { return m_pens[m_kind == FrameLayout::Kind::Columns ? 0 : 1]; }
+    void press(int at);
+    void release(int at);
+    void showLayout();
 
     FrameLayout &m_layout;
     FrameLayout::Kind m_kind = FrameLayout::Kind::Columns;
@@ -57,6 +69,7 @@ private:
     std::optional<int> m_drag; // twips, while a line is being dragged
     bool m_moved = false;
     QList<std::pair<int, QPoint>> m_numbers;
+    int m_pens[2] = {FrameLayout::kWidth / 2, FrameLayout::kHeight / 2};
 };
 
 /// The Frames Setup dialog `framez`: draw the layout, then say what each frame shows.

@@ -230,6 +230,7 @@ ImageDialog::ImageDialog(Application &app, Workspace &main, QString &lastFolder)
 
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("SSTab1"));
+    tabs->setAccessibleName(QStringLiteral("Image settings"));
     auto *general = new QWidget(tabs);
     auto *grid = new QGridLayout(general);
     m_border = comboBox(general, "Borderw", range(0, 12));

@@ -4,6 +4,7 @@
 #include "workspace/Application.h"
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentWindow.h"
+#include "platform/PaletteColours.h"
 #include "platform/CommonDialogs.h"
 #include "platform/HelpEngine.h"
 #include "platform/TextEditor.h"
@@ -195,6 +196,8 @@ bool LinkBuilderDialog::prepare()
     }
     m_link->setCurrentText(LinkFromSelection(selection));
     compose();
+    // The boxes' two shades come from the palette: painted again when it changes.
+    PaletteColours::follow(this, [this] { paintBoxes(); });
     return true;
 }
 
@@ -220,10 +223,11 @@ void LinkBuilderDialog::compose()
 
 void LinkBuilderDialog::paintBoxes()
 {
-    // White when the box adds something to the element, the window's grey when it does not.
+    // The paper of an edit box (white on a light theme) when the box adds something to the
+    // element, the window's colour when it does not.
     const auto paint = [this](QComboBox *box, bool used) {
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, used ? QColor(Qt::white) : palette().color(QPalette::Window));
+        QPalette p; // only the paper is the box's own: the rest follows the theme
+        p.setColor(QPalette::Base, palette().color(used ? QPalette::Base : QPalette::Window));
         box->setPalette(p);
         if (box->lineEdit())
             box->lineEdit()->setPalette(p);

@@ -2,6 +2,7 @@
 
 #include "workspace/Application.h"
 #include "builders/TypedNumber.h"
+#include "platform/PaletteColours.h"
 #include "platform/TextEditor.h"
 #include "tags/Insertion.h"
 
@@ -93,18 +94,23 @@ RuleDialog::RuleDialog(Application &app, Workspace &main)
     shadedOption->setChecked(true);
     m_solid = new QRadioButton(QStringLiteral("Solid"), appearance);
     m_solid->setObjectName(QStringLiteral("Option2(1)"));
-    // The preview: a shaded rule (white over grey) or a solid black one.
+    // The preview: a shaded rule (the theme's light edge under its dark one) or a solid one in the
+    // text colour.
     auto *preview = new QWidget(appearance);
     preview->setFixedSize(90, 8);
     auto *solidLine = new QFrame(preview);
     solidLine->setObjectName(QStringLiteral("Line2(0)"));
     solidLine->setGeometry(0, 2, 90, 4);
-    solidLine->setStyleSheet(QStringLiteral("background: black;"));
     m_shaded = new QFrame(preview);
     m_shaded->setObjectName(QStringLiteral("shaded"));
     m_shaded->setGeometry(0, 0, 90, 8);
-    m_shaded->setStyleSheet(QStringLiteral("background: palette(window); border-top: 2px solid gray;"
-                                           "border-bottom: 2px solid white;"));
+    PaletteColours::follow(this, [this, solidLine] {
+        const QPalette &p = palette();
+        solidLine->setStyleSheet(QStringLiteral("background: %1;").arg(p.color(QPalette::WindowText).name()));
+        m_shaded->setStyleSheet(QStringLiteral("background: %1; border-top: 2px solid %2; border-bottom: 2px solid %3;")
+                                    .arg(p.color(QPalette::Window).name(), p.color(QPalette::Dark).name(),
+                                         p.color(QPalette::Light).name()));
+    });
     look->addWidget(shadedOption, 0, 0);
     look->addWidget(m_solid, 1, 0);
     look->addWidget(preview, 0, 1, 2, 1, Qt::AlignCenter);

@@ -143,6 +143,7 @@ TableBuilderDialog::TableBuilderDialog(Application &app, Workspace &main)
     auto *layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    m_tabs->setAccessibleName(QStringLiteral("New table or new cell"));
     m_tabs->addTab(tablePage(), QStringLiteral("New &Table"));
     m_tabs->addTab(cellPage(), QStringLiteral("New C&ell"));
     // Enter presses the OK of the page in view.

@@ -1,7 +1,9 @@
 #include "TableGrid.h"
 
+#include "platform/AccessibleRoles.h"
 #include "platform/Twips.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +15,20 @@ TableGrid::TableGrid(QWidget *parent)
     setObjectName(QStringLiteral("Grid1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setToolTip(QStringLiteral("Drag to set the number of columns and rows"));
+    setFocusPolicy(Qt::StrongFocus);
+    AccessibleRoles::set(this, QAccessible::Table);
+    setAccessibleDescription(
+        QStringLiteral("Right and Down arrows add a column or a row; Left and Up take one away"));
+    showShape();
+}
+
+void TableGrid::showShape()
+{
+    setAccessibleName(QStringLiteral("Table shape: %1 %2, %3 %4")
+                          .arg(m_columns)
+                          .arg(m_columns == 1 ? QStringLiteral("column") : QStringLiteral("columns"))
+                          .arg(m_rows)
+                          .arg(m_rows == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
 }
 
 QSize TableGrid::sizeHint() const
@@ -28,6 +44,7 @@ void TableGrid::setShape(int columns, int rows)
         return;
     m_columns = columns;
     m_rows = rows;
+    showShape();
     update();
 }
 
@@ -45,6 +62,32 @@ void TableGrid::paintEvent(QPaintEvent *)
         p.drawLine(c * w, 0, c * w, shownRows * h);
     for (int r = 0; r <= shownRows; ++r)
         p.drawLine(0, r * h, shownColumns * w, r * h);
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void TableGrid::keyPressEvent(QKeyEvent *event)
+{
+    int columns = m_columns;
+    int rows = m_rows;
+    switch (event->key()) {
+    case Qt::Key_Right: ++columns; break;
+    case Qt::Key_Left: --columns; break;
+    case Qt::Key_Down: ++rows; break;
+    case Qt::Key_Up: --rows; break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    columns = qBound(1, columns, kMax);
+    rows = qBound(1, rows, kMax);
+    if (columns != m_columns || rows != m_rows) {
+        setShape(columns, rows);
+        emit shapeDragged(columns, rows);
+    }
 }
 
 void TableGrid::mousePressEvent(QMouseEvent *event)

@@ -26,6 +26,8 @@ DocumentWindow::DocumentWindow(Application &app, Workspace &main)
     setWindowTitle(kUntitled);
 
     m_text = new TextEditor(this);
+    m_text->setAccessibleName(windowTitle()); // a screen reader calls the text after its document
+    m_text->setAccessibleDescription(QStringLiteral("HTML source"));
     m_text->setTagCaseSource([&app] { return app.TagCase; });
     new HtmlHighlighter(m_text);
     setWidget(m_text);
@@ -72,6 +74,7 @@ DocumentWindow::~DocumentWindow() = default;
 void DocumentWindow::setCaption(const QString &caption)
 {
     setWindowTitle(caption);
+    m_text->setAccessibleName(caption);
 }
 
 QString DocumentWindow::savedState() const

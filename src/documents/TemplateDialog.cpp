@@ -54,6 +54,7 @@ TemplateDialog::TemplateDialog(Application &app, Workspace &main)
     m_names = new QListWidget(this);
     m_names->setObjectName(QStringLiteral("List1"));
     listLabel->setBuddy(m_names);
+    m_names->setAccessibleName(QStringLiteral("Templates")); // a list is not named by its label
     m_files = new QListWidget(this);
     m_files->setObjectName(QStringLiteral("List2"));
     m_files->hide();

@@ -2,6 +2,7 @@
 
 #include "workspace/Application.h"
 #include "help/HelpWindows.h"
+#include "platform/PaletteColours.h"
 #include "platform/ProductPicture.h"
 #include "platform/Twips.h"
 
@@ -24,6 +25,7 @@ AboutBox::AboutBox(Application &app, Workspace &main)
 {
     // No title bar at all: neither caption nor window menu.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAccessibleName(QStringLiteral("About")); // no caption to name it
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -45,20 +47,31 @@ AboutBox::AboutBox(Application &app, Workspace &main)
     const int shadow = Twips::toPixels(60);
     const int labelTop = kMargin + kPictureSize.height() + 6;
     const int labelHeight = QFontMetrics(versionFont).height() + 2;
-    const std::pair<const char *, QColor> copies[] = {{"Label1(1)", QColor(192, 192, 192)}, {"Label1(0)", QColor(0, 160, 0)}};
-    for (const auto &[name, colour] : copies) {
+    QLabel *copies[2] = {};
+    for (const char *name : {"Label1(1)", "Label1(0)"}) {
         auto *label = new QLabel(app.VersionText, canvas); // the shadow first, so the green copy lies on top
         label->setObjectName(QString::fromLatin1(name));
         label->setFont(versionFont);
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TranslucentBackground);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, colour);
-        label->setPalette(pal);
+        copies[label->objectName() == u"Label1(1)" ? 1 : 0] = label;
         const int offset = label->objectName() == u"Label1(1)" ? shadow : 0;
         label->setGeometry(kMargin + offset, labelTop + offset, kPictureSize.width(), labelHeight);
     }
     canvas->setFixedSize(kPictureSize.width() + 2 * kMargin, labelTop + labelHeight + shadow + 4);
+    // Green over a light grey shadow; on a dark theme a green light enough to read and a shadow
+    // darker than the window.
+    PaletteColours::follow(this, [this, copies] {
+        const QColor window = palette().color(QPalette::Window);
+        const bool dark = PaletteColours::isDark(window);
+        const QColor colours[2] = {PaletteColours::readable(QColor(0, 160, 0), window, 3.0),
+                                   dark ? window.darker(200) : QColor(192, 192, 192)};
+        for (int i : {0, 1}) {
+            QPalette pal;
+            pal.setColor(QPalette::WindowText, colours[i]);
+            copies[i]->setPalette(pal);
+        }
+    });
 
     auto *ok = new QPushButton(QStringLiteral("&OK"), border);
     ok->setObjectName(QStringLiteral("Command1"));

@@ -3,6 +3,7 @@
 #include "workspace/HelpKeywords.h"
 #include "help/TagHelp.h"
 #include "platform/ProfileFile.h"
+#include "platform/PaletteColours.h"
 #include "platform/ProgramDirectory.h"
 
 #include <QCloseEvent>
@@ -97,12 +98,24 @@ HelpBrowser::HelpBrowser(QHelpEngine *engine, QWidget *parent) : QTextBrowser(pa
 {
     setObjectName(QStringLiteral("helptopic"));
     setOpenExternalLinks(true); // web links go to the user's browser
+    // The topics' example boxes take the theme's colours: shown again when the theme changes.
+    PaletteColours::follow(this, [this] {
+        if (!source().isEmpty())
+            reload();
+    });
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl &name)
 {
-    if (m_engine && name.scheme() == u"qthelp")
-        return m_engine->fileData(name);
+    if (m_engine && name.scheme() == u"qthelp") {
+        QByteArray data = m_engine->fileData(name);
+        // The topics shade their examples light grey, under the theme's text colour: on a dark
+        // theme the shade is the theme's own alternate paper.
+        if (type == QTextDocument::HtmlResource && PaletteColours::isDark(palette().color(QPalette::Base)))
+            data.replace(QByteArrayLiteral("bgcolor=\"#f2f2f2\""),
+                         QByteArrayLiteral("bgcolor=\"") + palette().color(QPalette::AlternateBase).name().toLatin1() + '"');
+        return data;
+    }
     return QTextBrowser::loadResource(type, name);
 }
 

@@ -3,6 +3,7 @@
 #include "workspace/Application.h"
 #include "workspace/SettingsKeys.h"
 #include "platform/NumberText.h"
+#include "platform/PaletteColours.h"
 #include "platform/Twips.h"
 
 #include <QCheckBox>
@@ -168,6 +169,7 @@ HintsDialog::HintsDialog(Application &app, Workspace &main)
 {
     m_topics = new QListWidget(this);
     m_topics->setObjectName(QStringLiteral("List1"));
+    m_topics->setAccessibleName(QStringLiteral("Hints"));
     m_panels = new QStackedWidget(this);
     const std::vector<HintTopic> &topics = HintTopics();
     for (int i = 0; i < static_cast<int>(topics.size()); ++i) {
@@ -199,6 +201,7 @@ HintsDialog::HintsDialog(Application &app, Workspace &main)
         button->setIcon(style()->standardIcon(arrow));
         button->setIconSize(QSize(20, 20));
         button->setToolTip(tip);
+        button->setAccessibleName(tip);
         return button;
     };
     QToolButton *previousButton = pictureButton("Command3D2", QStyle::SP_ArrowLeft, QStringLiteral("Previous hint"));
@@ -238,7 +241,13 @@ QWidget *HintsDialog::makePanel(int index, const HintTopic &topic)
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     title->setFont(big);
-    title->setStyleSheet(QStringLiteral("color: #0000C0;"));
+    // Blue, as light or dark as the theme needs for it to read.
+    PaletteColours::follow(title, [title] {
+        QPalette p;
+        p.setColor(QPalette::WindowText,
+                   PaletteColours::readable(QColor(0x00, 0x00, 0xC0), title->palette().color(QPalette::Window)));
+        title->setPalette(p);
+    });
     layout->addWidget(title);
     auto *line = new QFrame(panel);
     line->setFrameShape(QFrame::HLine);
@@ -295,10 +304,13 @@ QWidget *HintsDialog::makePicture(HintTopic::Picture picture)
             label->setFont(fixed);
             if (i == 1) {
                 label->setAutoFillBackground(true);
-                QPalette pal = label->palette();
-                pal.setColor(QPalette::Window, pal.color(QPalette::Active, QPalette::Highlight));
-                pal.setColor(QPalette::WindowText, pal.color(QPalette::Active, QPalette::HighlightedText));
-                label->setPalette(pal);
+                PaletteColours::follow(label, [label] {
+                    const QPalette theme = label->parentWidget()->palette();
+                    QPalette pal;
+                    pal.setColor(QPalette::Window, theme.color(QPalette::Active, QPalette::Highlight));
+                    pal.setColor(QPalette::WindowText, theme.color(QPalette::Active, QPalette::HighlightedText));
+                    label->setPalette(pal);
+                });
             }
             layout->addWidget(label);
             if (i == 0)

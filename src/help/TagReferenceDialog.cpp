@@ -221,6 +221,7 @@ TagReferenceDialog::TagReferenceDialog(Application &app, Workspace &main)
     for (int i = 0; i <= kListCount; ++i) {
         auto *list = new QListWidget(this);
         list->setObjectName(QStringLiteral("List1(%1)").arg(i));
+        list->setAccessibleName(QStringLiteral("Tags"));
         list->setFont(fixed);
         if (i < kListCount) {
             list->addItems(lists[i]);

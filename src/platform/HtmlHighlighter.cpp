@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "PaletteColours.h"
+
 namespace tavro {
 
 namespace {
@@ -29,15 +31,10 @@ HtmlHighlighter::HtmlHighlighter(QPlainTextEdit *editor)
     m_layout = qobject_cast<RestylingLayout *>(editor->document()->documentLayout());
     connect(editor->document(), &QTextDocument::contentsChange, this, &HtmlHighlighter::onContentsChange);
     editor->viewport()->installEventFilter(this);
-    // Colours that read well on a white editor background.
-    m_formats[static_cast<int>(Kind::Tag)].setForeground(QColor(0x00, 0x33, 0x99));
+    editor->installEventFilter(this);
     m_formats[static_cast<int>(Kind::Tag)].setFontWeight(QFont::Bold);
-    m_formats[static_cast<int>(Kind::AttributeName)].setForeground(QColor(0x99, 0x33, 0x00));
-    m_formats[static_cast<int>(Kind::AttributeValue)].setForeground(QColor(0x00, 0x80, 0x00));
-    m_formats[static_cast<int>(Kind::Comment)].setForeground(QColor(0x80, 0x80, 0x80));
     m_formats[static_cast<int>(Kind::Comment)].setFontItalic(true);
-    m_formats[static_cast<int>(Kind::Entity)].setForeground(QColor(0xA0, 0x00, 0xA0));
-    m_formats[static_cast<int>(Kind::Declaration)].setForeground(QColor(0x00, 0x80, 0x80));
+    setColours();
 }
 
 int HtmlHighlighter::scan(const QString &line, int state, const std::function<void(const Span &)> &emitSpan)
@@ -260,10 +257,46 @@ void HtmlHighlighter::colourVisibleLines()
         colour(top.blockNumber(), bottom.blockNumber() + 1);
 }
 
+QColor HtmlHighlighter::colourFor(Kind kind, const QColor &background)
+{
+    // The colours chosen for white paper; on another background each keeps its hue and is made
+    // lighter or darker until it reads as well as body text must (a contrast of 4.5 to 1).
+    static const QColor paper[] = {QColor(0x00, 0x33, 0x99), QColor(0x99, 0x33, 0x00), QColor(0x00, 0x80, 0x00),
+                                   QColor(0x80, 0x80, 0x80), QColor(0xA0, 0x00, 0xA0), QColor(0x00, 0x80, 0x80)};
+    return PaletteColours::readable(paper[static_cast<int>(kind)], background, kMinimumContrast);
+}
+
+bool HtmlHighlighter::setColours()
+{
+    const QColor background = m_editor->palette().color(QPalette::Base);
+    bool changed = false;
+    for (int k = 0; k < kKinds; ++k) {
+        const QColor c = colourFor(static_cast<Kind>(k), background);
+        changed = changed || m_formats[k].foreground().color() != c;
+        m_formats[k].setForeground(c);
+    }
+    return changed;
+}
+
+void HtmlHighlighter::recolourAll()
+{
+    // Every line is coloured again as it comes into view; its line state stays good.
+    for (QTextBlock block = m_editor->document()->begin(); block.isValid(); block = block.next())
+        if (block.userState() >= 0)
+            block.setUserState(packed(endOf(block.userState()), 0));
+    if (m_editor->isVisible())
+        colourVisibleLines();
+    m_editor->viewport()->update();
+}
+
 bool HtmlHighlighter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && watched == m_editor->viewport())
         colourVisibleLines();
+    else if (watched == m_editor
+             && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+             && setColours())
+        recolourAll();
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,6 +1,9 @@
 #include "TextEditor.h"
 #include "RestylingLayout.h"
 
+#include "AccessibleRoles.h"
+#include "PaletteColours.h"
+
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -20,6 +23,8 @@ public:
     explicit LineNumberArea(TextEditor *editor) : QWidget(editor), m_editor(editor)
     {
         setObjectName(QStringLiteral("lineNumbers"));
+        AccessibleRoles::set(this, QAccessible::StaticText);
+        setAccessibleName(QStringLiteral("Line numbers"));
     }
     QSize sizeHint() const override { return {m_editor->lineNumberAreaWidth(), 0}; }
 
@@ -314,11 +319,22 @@ void TextEditor::changeEvent(QEvent *event)
     }
 }
 
+QColor TextEditor::gutterBackground() const
+{
+    return palette().color(QPalette::AlternateBase);
+}
+
+QColor TextEditor::gutterNumberColour() const
+{
+    // The palette's colour for quiet text, made to read as text must on the gutter.
+    return PaletteColours::readable(palette().color(QPalette::PlaceholderText), gutterBackground());
+}
+
 void TextEditor::paintLineNumbers(QPaintEvent *event)
 {
     QPainter painter(m_gutter);
-    painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.fillRect(event->rect(), gutterBackground());
+    painter.setPen(gutterNumberColour());
     const int width = m_gutter->width() - 4;
     const int lineHeight = fontMetrics().height();
     for (const GutterLabel &label : gutterLabels(event->rect().top(), event->rect().bottom()))

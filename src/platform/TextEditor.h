@@ -94,6 +94,9 @@ public:
         QString text;
     };
     std::vector<GutterLabel> gutterLabels(int fromY, int toY) const;
+    /// The gutter's colours, from the editor's palette.
+    QColor gutterBackground() const;
+    QColor gutterNumberColour() const;
 
     /// Keys the program's menus claim: the editor leaves them to the menus (Redo, for one).
     void setReservedKeys(QList<QKeySequence> keys) { m_reservedKeys = std::move(keys); }

@@ -198,6 +198,7 @@ FileBrowserDialog::FileBrowserDialog(Application &app, Workspace &main)
 
     m_folders = new QTreeWidget(this);
     m_folders->setObjectName(QStringLiteral("Dir1"));
+    m_folders->setAccessibleName(QStringLiteral("Folders"));
     m_folders->setHeaderHidden(true);
     m_folders->setRootIsDecorated(false);
     m_folders->setItemsExpandable(false);
@@ -206,6 +207,7 @@ FileBrowserDialog::FileBrowserDialog(Application &app, Workspace &main)
     m_fileNames = new QStringListModel(this);
     m_files = new QListView(this);
     m_files->setObjectName(QStringLiteral("File1"));
+    m_files->setAccessibleName(QStringLiteral("Files"));
     m_files->setModel(m_fileNames);
     m_files->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_files->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -218,6 +220,7 @@ FileBrowserDialog::FileBrowserDialog(Application &app, Workspace &main)
 
     m_preview = new QPlainTextEdit(this);
     m_preview->setObjectName(QStringLiteral("Brow"));
+    m_preview->setAccessibleName(QStringLiteral("File contents"));
     m_preview->setReadOnly(true);
     // Wrapping one long line (a minified page, a binary file) takes time that grows with the
     // square of its length: a megabyte on one line would hold the dialog for a minute.

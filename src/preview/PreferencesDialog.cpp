@@ -4,6 +4,7 @@
 #include "workspace/Application.h"
 #include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
+#include "platform/AccessibleRoles.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NumberText.h"
@@ -66,6 +67,7 @@ PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality
     auto *layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    m_tabs->setAccessibleName(QStringLiteral("Preferences"));
     layout->addWidget(m_tabs);
 
     // Preview
@@ -79,6 +81,7 @@ PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality
         auto *path = new QLineEdit(preview);
         path->setObjectName(QStringLiteral("Text3(%1)").arg(i));
         path->setMinimumWidth(280);
+        path->setAccessibleName(QStringLiteral("Browser %1 program").arg(i + 1));
         path->installEventFilter(this);
         auto *browse = browseButton(QStringLiteral("Command3D1(%1)").arg(i), preview);
         options->addButton(option, i);
@@ -123,6 +126,9 @@ PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality
     m_panel->setObjectName(QStringLiteral("SSPanel1(1)"));
     m_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_panel->setFocusPolicy(Qt::StrongFocus);
+    // Enter, Space or a click put the panel away: a button to a screen reader.
+    AccessibleRoles::set(m_panel, QAccessible::Button);
+    m_panel->setAccessibleName(QStringLiteral("Continue"));
     auto *panelLayout = new QVBoxLayout(m_panel);
     const char *const panelTexts[] = {
         "Please enter the Web Browser program you preview your web pages with, such as firefox or "

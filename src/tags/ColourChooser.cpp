@@ -1,5 +1,6 @@
 #include "ColourChooser.h"
 
+#include "platform/AccessibleRoles.h"
 #include "platform/CommonDialogs.h"
 #include "platform/NumberText.h"
 
@@ -55,6 +56,8 @@ ColourChooser::ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, Q
                              const QString &customCaption)
     : QWidget(parent), m_dialogs(dialogs)
 {
+    AccessibleRoles::set(this, QAccessible::Grouping);
+    setAccessibleName(QStringLiteral("Colour"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -67,7 +70,7 @@ ColourChooser::ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, Q
         swatch->setFixedSize(18, 18);
         swatch->setStyleSheet(swatchStyle(c));
         swatch->setToolTip(colourText(c));
-        swatch->setAccessibleName(colourText(c));
+        swatch->setAccessibleName(QStringLiteral("Colour ") + c.name().toUpper());
         connect(swatch, &QToolButton::clicked, this, [this, c] { chooseSwatchOrCustom(c); });
         grid->addWidget(swatch, n / 8, n % 8);
     }
@@ -84,9 +87,11 @@ ColourChooser::ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, Q
     auto *darker = new QPushButton(QStringLiteral("-"), m_sample);
     darker->setObjectName(QStringLiteral("Command3(0)"));
     darker->setToolTip(QStringLiteral("Darker"));
+    darker->setAccessibleName(darker->toolTip());
     auto *lighter = new QPushButton(QStringLiteral("+"), m_sample);
     lighter->setObjectName(QStringLiteral("Command3(1)"));
     lighter->setToolTip(QStringLiteral("Lighter"));
+    lighter->setAccessibleName(lighter->toolTip());
     for (QPushButton *b : {darker, lighter}) {
         b->setFixedSize(22, 22);
         b->setAutoDefault(false);
@@ -103,6 +108,7 @@ ColourChooser::ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, Q
 
     auto *components = new QGridLayout;
     const char *names[] = {"R", "G", "B"};
+    const char *spoken[] = {"Red", "Green", "Blue"};
     for (int i = 0; i < 3; ++i) {
         auto *bar = new QScrollBar(Qt::Horizontal, this);
         bar->setObjectName(QStringLiteral("HScroll1(%1)").arg(i));
@@ -110,10 +116,11 @@ ColourChooser::ColourChooser(const Swatches &swatches, CommonDialogs &dialogs, Q
         bar->setPageStep(16);
         bar->setMinimumWidth(120);
         bar->setFocusPolicy(Qt::StrongFocus);
+        bar->setAccessibleName(QString::fromLatin1(spoken[i]));
         auto *box = new QLineEdit(QStringLiteral("0"), this);
         box->setObjectName(QStringLiteral("Text3(%1)").arg(i));
         box->setFixedWidth(40);
-        box->setAccessibleName(QString::fromLatin1(names[i]));
+        box->setAccessibleName(QString::fromLatin1(spoken[i]));
         auto *hex = new QLabel(QStringLiteral("00"), this);
         hex->setObjectName(QStringLiteral("Label3(%1)").arg(i));
         auto *label = new QLabel(QString::fromLatin1(names[i]), this);

@@ -113,6 +113,7 @@ SpecialCharactersDialog::SpecialCharactersDialog(Application &app, Workspace &ma
     auto *layout = new QVBoxLayout(this);
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setAccessibleName(QStringLiteral("Special characters"));
     m_list->setColumnCount(3);
     m_list->setHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("Code"), QStringLiteral("Description")});
     m_list->header()->setFont(font()); // headings in the window's font, lines in the fixed one
@@ -124,6 +125,9 @@ SpecialCharactersDialog::SpecialCharactersDialog(Application &app, Workspace &ma
     for (const QString &entry : SpecialCharacterEntries()) {
         auto *item = new QTreeWidgetItem(m_list, SpecialCharacterColumns(entry));
         item->setData(kLineColumn, Qt::UserRole, entry);
+        // A blank symbol (the no-break space) is read out by its description.
+        if (item->text(0).trimmed().isEmpty())
+            item->setData(0, Qt::AccessibleTextRole, item->text(2).trimmed());
     }
     const int gap = 2 * QFontMetrics(fixed).horizontalAdvance(u' '); // between one column and the next
     for (int c = 0; c < m_list->columnCount(); ++c) {

@@ -1,5 +1,6 @@
 #include "ToolSurfaces.h"
 
+#include "platform/AccessibleRoles.h"
 #include "platform/ProgramIcons.h"
 
 #include "workspace/Application.h"
@@ -8,6 +9,7 @@
 #include "workspace/Workspace.h"
 #include "documents/DocumentWindow.h"
 #include "platform/NumberText.h"
+#include "platform/PaletteColours.h"
 #include "platform/ProgramIcons.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
@@ -167,6 +169,25 @@ QIcon iconFor(const char *name)
     return ProgramIcons::deferred([own, theme] { return theme.isEmpty() ? QIcon(own) : QIcon::fromTheme(theme, QIcon(own)); });
 }
 
+/// What a screen reader calls a button: its hover text without the keys in brackets; the
+/// buttons whose hover text changes with the moment say what they are.
+QString spokenName(const ToolButtonSpec &spec)
+{
+    switch (spec.tool) {
+    case Tool::AlignLeft: return QStringLiteral("Align to left");
+    case Tool::Centre: return QStringLiteral("Center");
+    case Tool::AlignRight: return QStringLiteral("Align to right");
+    case Tool::Header: return QStringLiteral("Size %1 header").arg(spec.header);
+    default: break;
+    }
+    QString name = QString::fromUtf8(spec.hover);
+    if (const qsizetype keys = name.lastIndexOf(u'('); keys > 0 && name.endsWith(u')'))
+        name.truncate(keys);
+    while (name.endsWith(u' ') || name.endsWith(u'.'))
+        name.chop(1);
+    return name;
+}
+
 bool hasDocument(Workspace &main)
 {
     return main.ActiveDocument() != nullptr;
@@ -273,6 +294,9 @@ ToolButton::ToolButton(const ToolButtonSpec &spec, bool inToolBox, Application &
     setIconSize(QSize(qMax(12, qMin(side, 32)), qMax(12, qMin(side, 32))));
     setMouseTracking(true);
     setFocusPolicy(actsOnPress() ? Qt::StrongFocus : Qt::TabFocus);
+    setAccessibleName(spokenName(spec));
+    if (spec.hover)
+        setAccessibleDescription(QString::fromUtf8(spec.hover));
     if (!actsOnPress() && !actsOnRelease())
         connect(this, &QToolButton::clicked, this, [this] { run(QGuiApplication::keyboardModifiers()); });
 }
@@ -384,12 +408,17 @@ ToolBarPanel::ToolBarPanel(int index, Application &app, Workspace &main, QWidget
         right = qMax(right, b->geometry().right());
     }
     setFixedHeight(Twips::toPixels(index == 1 ? 495 : 660));
+    AccessibleRoles::set(this, QAccessible::ToolBar);
+    setAccessibleName(index == 1 ? QStringLiteral("Tool bar") : QStringLiteral("Extended tool bar"));
     m_width = right + 4;
     setAutoFillBackground(true);
     if (index == 1) {
         auto *separator = new QFrame(this);
         separator->setFrameShape(QFrame::VLine);
-        separator->setStyleSheet(QStringLiteral("color: white;"));
+        // The light edge of the theme's 3-D shades: white on a light theme.
+        PaletteColours::follow(this, [this, separator] {
+            separator->setStyleSheet(QStringLiteral("color: %1;").arg(palette().color(QPalette::Light).name()));
+        });
         separator->setGeometry(Twips::toPixels(540), 2, 2, height() - 4);
     }
 }
@@ -429,6 +458,8 @@ ToolBoxWindow::ToolBoxWindow(Application &app, Workspace &main)
     setObjectName(QStringLiteral("tools"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
+    AccessibleRoles::set(this, QAccessible::Window);
+    setAccessibleName(QStringLiteral("Tool box"));
     for (const ToolButtonSpec &spec : toolBoxButtons())
         new ToolButton(spec, true, app, main, this);
     // The launch button shows the browser chosen for preview.

@@ -6,6 +6,9 @@
 #include "platform/Twips.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QApplication>
@@ -76,12 +79,23 @@ bool DialogFrame::openFrame()
         m_workspace.DisableToolBox();
     if (m_frame.modality == Modality::BlocksMain)
         setWindowModality(Qt::WindowModal);
+    nameComboEditors();
     m_opened = true;
     show();
     raise();
     activateWindow();
     opened();
     return true;
+}
+
+void DialogFrame::nameComboEditors()
+{
+    // An editable combo box takes its name from its label, but the keys go to the line edit
+    // inside it, which a screen reader would then read without a name: it gets the box's.
+    for (QComboBox *box : findChildren<QComboBox *>())
+        if (QLineEdit *edit = box->lineEdit(); edit && edit->accessibleName().isEmpty())
+            if (QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(box))
+                edit->setAccessibleName(spoken->text(QAccessible::Name));
 }
 
 void DialogFrame::place()

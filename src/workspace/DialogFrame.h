@@ -106,6 +106,7 @@ private:
     void closeIfLeft();
     bool openFrame();
     void place();
+    void nameComboEditors();
     void giveBack();
 
     Application &m_app;

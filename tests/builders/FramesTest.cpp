@@ -448,5 +448,68 @@ TEST_F(FramesTest, TabWalksTheFrameStageInItsOwnOrderAndKeepsTheName)
     EXPECT_TRUE(ed->text().contains("<FRAME SRC=\"a.htm\" NAME=\"left\">")) << ed->text().toStdString();
 }
 
+TEST_F(FramesTest, TheLayoutIsDrawnAndTheFramesAnsweredWithKeysAlone)
+{
+    TextEditor *ed = openDocument("<BODY>x</BODY>");
+    choose("mnuframez");
+    ASSERT_NE(dialog(), nullptr);
+    QApplication::setActiveWindow(dialog());
+    const auto key = [](int k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k), modifiers);
+    };
+    // Tab until `name` has the focus, as a user goes round the dialog.
+    const auto tabTo = [&](const char *name) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != child<QWidget>(name); ++i)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), child<QWidget>(name));
+    };
+
+    // A column: Space takes a line at the pen (half way), five steps left, Space puts it down.
+    tabTo("scx");
+    key(Qt::Key_Space);
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_Left);
+    key(Qt::Key_Space);
+    EXPECT_EQ(label("Label2(0)"), "40%");
+
+    // A row, in rows mode (Tab stops at the mode that is on, an arrow turns to the other): a
+    // tenth of the height below the middle; then Delete takes it away.
+    tabTo("Panel3D2(1)");
+    key(Qt::Key_Right);
+    ASSERT_TRUE(child("Panel3D2(0)")->isChecked());
+    tabTo("scx");
+    key(Qt::Key_Right); // across, not along the rows: nothing moves
+    key(Qt::Key_Space);
+    key(Qt::Key_PageDown);
+    key(Qt::Key_Space);
+    EXPECT_EQ(label("Label3(0)"), "60%");
+    key(Qt::Key_Delete);
+    EXPECT_EQ(label("Label3(0)"), "<hidden>");
+
+    // Back in columns mode, the column is picked up at the pen and carried further left.
+    tabTo("Panel3D2(0)");
+    key(Qt::Key_Left);
+    ASSERT_TRUE(child("Panel3D2(1)")->isChecked());
+    tabTo("scx");
+    key(Qt::Key_Space);
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_Left);
+    key(Qt::Key_Space);
+    EXPECT_EQ(label("Label2(0)"), "30%");
+    EXPECT_EQ(label("Label2(1)"), "<hidden>") << "moved, not copied";
+
+    // Enter is OK; each frame's URL is typed and taken with Enter.
+    key(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), child<QWidget>("Text1"));
+    QTest::keyClicks(QApplication::focusWidget(), "a.htm");
+    key(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "b.htm");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(ed->text(), "<FRAMESET COLS=\"30%,70%\">\n  <FRAME SRC=\"a.htm\">\n  <FRAME SRC=\"b.htm\">\n"
+                          "</FRAMESET>\n\n<NOFRAMES>\n<BODY>x</BODY>\n</NOFRAMES>");
+}
+
 } // namespace
 } // namespace tavro::test

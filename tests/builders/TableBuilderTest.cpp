@@ -6,6 +6,7 @@
 #include "platform/TextEditor.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -200,6 +201,39 @@ TEST_F(TableBuilderTest, CountsAndTheGridFollowEachOther)
     EXPECT_EQ(rows->currentText(), "1");
     QTest::mouseRelease(grid, Qt::LeftButton, {}, QPoint(5, 5));
     dialog()->close();
+}
+
+TEST_F(TableBuilderTest, TheGridTakesItsShapeFromTheArrowKeys)
+{
+    TextEditor *ed = openDocument();
+    choose("mnutabxx");
+    ASSERT_NE(dialog(), nullptr);
+    QApplication::setActiveWindow(dialog());
+    auto *grid = child<TableGrid>("Grid1");
+    for (int i = 0; i < 40 && QApplication::focusWidget() != grid; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid) << "Tab reaches the grid";
+
+    const struct
+    {
+        Qt::Key key;
+        int times;
+        const char *columns, *rows;
+    } steps[] = {
+        {Qt::Key_Right, 2, "4", "2"}, {Qt::Key_Down, 1, "4", "3"}, {Qt::Key_Left, 1, "3", "3"},
+        {Qt::Key_Up, 5, "3", "1"}, // no fewer than one row
+    };
+    for (const auto &s : steps) {
+        for (int i = 0; i < s.times; ++i)
+            QTest::keyClick(grid, s.key);
+        EXPECT_EQ(child<QComboBox>("ccol")->currentText(), s.columns);
+        EXPECT_EQ(child<QComboBox>("trows")->currentText(), s.rows);
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(grid)->text(QAccessible::Name), "Table shape: 3 columns, 1 row");
+    QTest::keyClick(grid, Qt::Key_Return); // OK
+    settle();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(ed->text(), "<TABLE>\n<TR><TD></TD>\n<TD></TD>\n<TD></TD>\n</TR>\n</TABLE>\n");
 }
 
 } // namespace

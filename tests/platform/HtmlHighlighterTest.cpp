@@ -2,7 +2,12 @@
 
 #include "documents/DocumentWindow.h"
 #include "platform/HtmlHighlighter.h"
+#include "platform/PaletteColours.h"
 #include "platform/TextEditor.h"
+
+#include <QStyle>
+#include <QStyleFactory>
+#include <cmath>
 
 #include <QTextBlock>
 #include <QTest>
@@ -153,6 +158,68 @@ TEST_F(HighlightedDocumentTest, LinesFarBelowAreColouredWhenTheyComeIntoView)
     ed->viewport()->repaint();
     EXPECT_EQ(coloursOf(last).size(), 4);
     EXPECT_EQ(coloursOf(last.previous()).size(), 1) << "the end of the long comment";
+}
+
+/// Contrast ratio as WCAG 2 defines it: (L1 + 0.05) / (L2 + 0.05) of the relative luminances
+/// L = 0.2126 R + 0.7152 G + 0.0722 B of the linearised sRGB channels, the lighter first.
+double wcagContrast(const QColor &a, const QColor &b)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](const QColor &c) {
+        return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// The application palette as it was, whatever a test does with it.
+struct KeepApplicationPalette
+{
+    QPalette saved = QApplication::palette();
+    ~KeepApplicationPalette() { QApplication::setPalette(saved); }
+};
+
+TEST_F(HighlightedDocumentTest, SyntaxColoursAndLineNumbersReadOnALightAndADarkTheme)
+{
+    const KeepApplicationPalette keep;
+    DocumentWindow *doc = main().NewDocumentWindow();
+    TextEditor *ed = doc->editor();
+    auto *highlighter = ed->findChild<HtmlHighlighter *>();
+    ASSERT_NE(highlighter, nullptr);
+    ed->setText("<!DOCTYPE HTML>\n<A HREF=\"x.html\">Fish &amp; chips</A> <!-- note -->");
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    const struct
+    {
+        const char *name;
+        QPalette palette;
+    } themes[] = {{"dark", PaletteColours::dark()}, {"light", fusion->standardPalette()}};
+    const char *kinds[] = {"tag", "attribute name", "attribute value", "comment", "entity", "declaration"};
+    QStringList tagColours;
+    for (const auto &theme : themes) {
+        SCOPED_TRACE(theme.name);
+        QApplication::setPalette(theme.palette); // as a desktop that changes its theme does
+        settle();
+        ed->viewport()->repaint();
+        const QColor paper = ed->palette().color(QPalette::Base);
+        ASSERT_EQ(paper, theme.palette.color(QPalette::Base));
+        for (int k = 0; k < HtmlHighlighter::kKinds; ++k) {
+            const QColor c = highlighter->format(static_cast<HtmlHighlighter::Kind>(k)).foreground().color();
+            EXPECT_GE(wcagContrast(c, paper), 4.5) << kinds[k] << " " << c.name().toStdString() << " on "
+                                                  << paper.name().toStdString();
+        }
+        // The lines on screen are coloured again, in the new colours.
+        const QString tag = highlighter->format(HtmlHighlighter::Kind::Tag).foreground().color().name();
+        EXPECT_TRUE(coloursOf(ed->document()->firstBlock().next()).startsWith(tag + "@0+2"))
+            << coloursOf(ed->document()->firstBlock().next()).join(' ').toStdString();
+        tagColours << tag;
+        // The line numbers, on the gutter's own paper.
+        EXPECT_EQ(ed->gutterBackground(), theme.palette.color(QPalette::AlternateBase));
+        EXPECT_GE(wcagContrast(ed->gutterNumberColour(), ed->gutterBackground()), 4.5);
+    }
+    EXPECT_NE(tagColours[0], tagColours[1]);
 }
 
 } // namespace
