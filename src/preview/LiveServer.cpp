@@ -26,6 +26,7 @@ constexpr char kFollowScript[] = R"JS(
 (function () {
   if (window.__tavroLive) return;
   window.__tavroLive = true;
+  var me = document.currentScript; // stays where it is: the text has no such script
   var seen = '%VERSION%';
   var base = location.pathname;
   function sameAttributes(from, to) {
@@ -40,7 +41,7 @@ constexpr char kFollowScript[] = R"JS(
   }
   function sameChildren(from, to) {
     var next = Array.prototype.slice.call(from.childNodes);
-    var now = Array.prototype.slice.call(to.childNodes);
+    var now = Array.prototype.slice.call(to.childNodes).filter(function (n) { return n !== me; });
     var start = 0;
     while (start < next.length && start < now.length && now[start].isEqualNode(next[start])) ++start;
     var endNext = next.length, endNow = now.length;
@@ -213,14 +214,9 @@ QByteArray LiveServer::withFollowScript(const QString &html, quint64 version)
 {
     QString script = QString::fromLatin1(kFollowScript);
     script.replace(QStringLiteral("%VERSION%"), QString::number(version));
-    script = QStringLiteral("<script>") + script + QStringLiteral("</script>");
-    QString page = html;
-    const qsizetype body = page.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
-    if (body >= 0)
-        page.insert(body, script);
-    else
-        page += script;
-    return page.toUtf8();
+    // At the very end: the browser makes it the body's last child, after whatever the text ends
+    // with, so the page's nodes are the same as the text's and later changes find them equal.
+    return (html + QStringLiteral("<script>") + script + QStringLiteral("</script>")).toUtf8();
 }
 
 bool LiveServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)

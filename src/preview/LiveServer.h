@@ -52,8 +52,7 @@ public:
     /// Where the browser finds the page.
     QUrl url(int number) const;
 
-    /// The page's text as served: the follow script goes in front of the last </body>, or at the
-    /// end when there is none.
+    /// The page's text as served: the text, then the follow script.
     static QByteArray withFollowScript(const QString &html, quint64 version);
     /// The same token compared in a time that does not depend on where the two first differ.
     static bool sameToken(QByteArrayView a, QByteArrayView b);

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QTest>
 #include <iostream>
 
@@ -45,7 +44,8 @@ TEST_F(LiveBrowserTest, ChromiumFollowsTheTextAsItIsTyped)
         const auto color = chromium.evaluate("getComputedStyle(document.getElementById('top')).color");
         return color && color->toString() == "rgb(1, 2, 3)";
     }, 10000)) << "the style sheet comes from the document's folder";
-    const auto scrolled = chromium.evaluate("window.marker = 7; window.scrollTo(0, 400); window.scrollY");
+    const auto scrolled = chromium.evaluate("window.marker = 7; window.last = document.querySelectorAll('p')[300];"
+                                             " window.scrollTo(0, 400); window.scrollY");
     ASSERT_TRUE(scrolled);
     ASSERT_EQ(scrolled->toInt(), 400);
 
@@ -64,12 +64,13 @@ TEST_F(LiveBrowserTest, ChromiumFollowsTheTextAsItIsTyped)
     std::cout << "typed text shown in Chromium after " << delay << " ms" << std::endl;
     RecordProperty("shown_after_ms", static_cast<int>(delay));
 
-    // The same page, changed in place: not loaded again, scrolled where it was, still styled.
+    // The same page, changed in place: not loaded again, scrolled where it was, still styled,
+    // and the paragraphs after the change are the very same ones.
     const auto state = chromium.evaluate(
-        "[window.marker, window.scrollY, getComputedStyle(document.getElementById('top')).color,"
-        " document.querySelectorAll('p').length]");
+        "JSON.stringify([window.marker, window.scrollY, getComputedStyle(document.getElementById('top')).color,"
+        " document.querySelectorAll('p').length, window.last === document.querySelectorAll('p')[300]])");
     ASSERT_TRUE(state);
-    EXPECT_EQ(state->toArray(), (QJsonArray{7, 400, "rgb(1, 2, 3)", 301}));
+    EXPECT_EQ(state->toString(), "[7,400,\"rgb(1, 2, 3)\",301,true]");
     EXPECT_EQ(fileBytes(file), page) << "nothing was saved";
 }
 

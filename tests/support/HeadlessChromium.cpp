@@ -14,8 +14,14 @@ namespace tavro::test {
 HeadlessChromium::~HeadlessChromium()
 {
     if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+        // Closed as a browser closes, its helper processes end with it and the profile is left
+        // alone; killed only when that does not happen.
+        m_session.clear();
+        call(QStringLiteral("Browser.close"), {}, 5000);
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
     }
     if (m_toBrowser >= 0)
         ::close(m_toBrowser);
