@@ -38,7 +38,7 @@ void LivePreview::toggle()
         return;
     }
     if (start(doc))
-        m_main.setInfo(QStringLiteral("Live preview at ") + url(doc).toString());
+        m_main.setInfo(QStringLiteral("LIVE PREVIEW STARTED"));
 }
 
 QUrl LivePreview::url(DocumentWindow *doc) const

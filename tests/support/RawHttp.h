@@ -2,14 +2,15 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QEventLoop>
 #include <QTcpSocket>
-#include <QTest>
+#include <QTimer>
 
 namespace tavro::test {
 
 /// One HTTP exchange over a plain socket, the request line written exactly as given (no URL
-/// clean-up on the way), while the program's own event loop keeps running: the server answers
-/// from the same thread.
+/// clean-up on the way), while the program's own events keep running: the server answers from
+/// the same thread.
 struct RawHttp
 {
     int status = 0; // 0: no answer
@@ -21,15 +22,21 @@ struct RawHttp
     {
         RawHttp result;
         QTcpSocket socket;
-        socket.connectToHost(QString::fromLatin1(host), port);
-        if (!QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000))
-            return result;
-        socket.write(method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
         QByteArray raw;
-        (void)QTest::qWaitFor([&] {
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] {
+            socket.write(method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
+        });
+        QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
             raw += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState || complete(raw, method == "HEAD");
-        }, 10000);
+            if (complete(raw, method == "HEAD"))
+                loop.quit();
+        });
+        QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+        QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+        socket.connectToHost(QString::fromLatin1(host), port);
+        loop.exec();
         raw += socket.readAll();
         const qsizetype end = raw.indexOf("\r\n\r\n");
         if (end < 0)
