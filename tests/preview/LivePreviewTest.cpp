@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
 
@@ -23,10 +24,20 @@ using Buttons = MessageBoxes::Buttons;
 using Icon = MessageBoxes::Icon;
 using Shown = ScriptedMessageBoxes::Shown;
 
-/// The local addresses (as /proc/net shows them, in hex) of the sockets listening on `port`.
-QStringList listeningAddresses(quint16 port)
+/// This program's listening sockets: local address (in hex, as /proc/net shows it) and port.
+/// Other programs' sockets are left out: tests running beside this one may get the same port
+/// number once it is free.
+QList<QPair<QString, quint16>> ourListeners()
 {
-    QStringList found;
+    QSet<QByteArray> ours;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        const qsizetype at = target.indexOf(QStringLiteral("socket:["));
+        if (at >= 0)
+            ours.insert(target.mid(at + 8).chopped(1).toLatin1());
+    }
+    QList<QPair<QString, quint16>> found;
     for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         QFile f(QString::fromLatin1(table));
         if (!f.open(QIODevice::ReadOnly))
@@ -34,13 +45,23 @@ QStringList listeningAddresses(quint16 port)
         const QList<QByteArray> lines = f.readAll().split('\n');
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QList<QByteArray> fields = lines[i].simplified().split(' ');
-            if (fields.size() < 4 || fields[3] != "0A") // 0A: listening
+            if (fields.size() < 10 || fields[3] != "0A" || !ours.contains(fields[9])) // 0A: listening
                 continue;
             const QList<QByteArray> local = fields[1].split(':');
-            if (local.size() == 2 && local[1].toUInt(nullptr, 16) == port)
-                found << QString::fromLatin1(local[0]);
+            if (local.size() == 2)
+                found.append({QString::fromLatin1(local[0]), static_cast<quint16>(local[1].toUInt(nullptr, 16))});
         }
     }
+    return found;
+}
+
+/// The addresses this program listens on at `port`.
+QStringList listeningAddresses(quint16 port)
+{
+    QStringList found;
+    for (const auto &[address, at] : ourListeners())
+        if (at == port)
+            found << address;
     return found;
 }
 
@@ -260,8 +281,9 @@ TEST_F(LivePreviewTest, FailuresSaySoAndLeaveNothingLive)
     EXPECT_FALSE(doc->isLive());
     EXPECT_FALSE(liveShown());
 
-    // The browser is a file that is no program: said, and the server goes again.
-    taken.close();
+    // The browser is a file that is no program: said, and the server, on any free port this
+    // time, closes again: nothing listens but the port taken above.
+    app->settings().RemoveSetting("PREVIEW PREFS", "Live port");
     const QString text = writeFile("notes.txt", "just text");
     writeSettings({{"PREVIEW PREFS", "Browser1", text}});
     messages->expect(Answer::Ok);
@@ -271,13 +293,14 @@ TEST_F(LivePreviewTest, FailuresSaySoAndLeaveNothingLive)
                                          Buttons::Ok, Icon::Exclamation, ""}));
     EXPECT_FALSE(doc->isLive());
     EXPECT_FALSE(liveShown());
-    EXPECT_TRUE(listeningAddresses(port).isEmpty());
+    const auto listeners = ourListeners();
+    ASSERT_EQ(listeners.size(), 1);
+    EXPECT_EQ(listeners[0].second, port);
 
     // Nothing else broke: the document is as it was and live preview works once the browser is.
     EXPECT_EQ(doc->editor()->text(), "<HTML>\n<BODY>\n<P>unsaved text</P>\n</BODY>\n</HTML>\n");
     writeSettings({{"PREVIEW PREFS", "Browser1", browser.path()}});
     const QUrl url = goLive();
-    EXPECT_EQ(url.port(), port);
     EXPECT_EQ(RawHttp::get(static_cast<quint16>(url.port()), target(url)).status, 200);
 }
 
