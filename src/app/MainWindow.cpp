@@ -232,9 +232,13 @@ void MainWindow::paintInfo()
 
 void MainWindow::setStatusField(StatusField field, const QString &text)
 {
-    QLabel *label = field == StatusField::Line ? m_status->lineLabel() : m_status->byteLabel();
+    QLabel *label = field == StatusField::Line    ? m_status->lineLabel()
+                    : field == StatusField::Bytes ? m_status->byteLabel()
+                                                  : m_status->liveLabel();
     if (label->text() != text)
         label->setText(text);
+    if (field == StatusField::Live)
+        label->setVisible(!text.isEmpty());
 }
 
 QString MainWindow::info() const
@@ -436,7 +440,7 @@ void MainWindow::updateMenus()
 {
     DocumentWindow *doc = ActiveDocument();
     const bool open = doc != nullptr;
-    for (const char *name : {"mnuprevvv", "mnuisf", "mnusave", "mnusaveas", "mnuclos", "mnuprint", "mnuundel",
+    for (const char *name : {"mnuprevvv", "mnulive", "mnuisf", "mnusave", "mnusaveas", "mnuclos", "mnuprint", "mnuundel",
                              "mnuredo", "mnusa", "mnucut", "mnucopy", "mnupaste", "mnudelete", "mnucasca", "mnuca",
                              "mnutileh"})
         action(QString::fromLatin1(name))->setEnabled(open);

@@ -23,6 +23,7 @@ const MenuRow kMenuTable[] = {
     ITEM("mnufile", "mnusetp", "Printe&r Setup...", nullptr, 0),
     SEP("mnufile", "mnullnb", 0),
     ITEM("mnufile", "mnuprevvv", "Previe&w", "Ctrl+Shift+F1", 0),
+    ITEM("mnufile", "mnulive", "&Live Preview", "Ctrl+Shift+F2", 0),
     SEP("mnufile", "ml", Hidden),
     ITEM("mnufile", "mnuoldfile(0)", "", nullptr, Hidden),
     ITEM("mnufile", "mnuoldfile(1)", "", nullptr, Hidden),
@@ -59,6 +60,7 @@ const MenuRow kMenuTable[] = {
     ITEM("mnuprf", "ppref(1)", "", nullptr, 0),
     ITEM("mnuprf", "ppref(2)", "", nullptr, 0),
     ITEM("mnuprf", "ppref(3)", "", nullptr, 0),
+    ITEM("mnuprf", "pprefdefault", "Default browser", nullptr, 0),
     ITEM("mnuprf", "ppref(4)", "Save / Reload", nullptr, 0),
     ITEM("mnuprf", "ppref(5)", "Save / Reload", nullptr, Hidden | Disabled),
 

@@ -38,6 +38,11 @@ StatusPanel::StatusPanel(QWidget *parent)
     m_date->hide();
     addPermanentWidget(m_date);
 
+    m_live = makeLabel(QStringLiteral("live"), QString(), this);
+    m_live->setAlignment(Qt::AlignCenter);
+    m_live->hide();
+    addPermanentWidget(m_live);
+
     auto *counters = new QWidget(this);
     counters->setObjectName(QStringLiteral("Panel3D1"));
     auto *row = new QHBoxLayout(counters);

@@ -22,6 +22,8 @@ public:
     QLabel *byteLabel() const { return m_label4; }
     QLabel *dateLabel() const { return m_date; }
     QLabel *clockLabel() const { return m_clock; }
+    /// Says that the active document is shown by live preview; hidden otherwise.
+    QLabel *liveLabel() const { return m_live; }
 
     void setInfo(const QString &text);
     QString info() const;
@@ -42,6 +44,7 @@ private:
     QLabel *m_rwz = nullptr;
     QLabel *m_label4 = nullptr;
     QLabel *m_clock = nullptr;
+    QLabel *m_live = nullptr;
     QTimer *m_clockTimer = nullptr;
 };
 

@@ -173,8 +173,16 @@ void DocumentWindow::onActivate()
         return;
     WaitCursor busy(m_text);
     updateCounters();
+    m_main.setStatusField(Workspace::StatusField::Live, m_live ? QStringLiteral("LIVE") : QString());
     copyWindowFont();
     ApplyWrapMargin();
+}
+
+void DocumentWindow::setLive(bool live)
+{
+    m_live = live;
+    if (!m_closed && m_main.ActiveDocument() == this)
+        m_main.setStatusField(Workspace::StatusField::Live, m_live ? QStringLiteral("LIVE") : QString());
 }
 
 void DocumentWindow::updateCounters()
@@ -239,8 +247,10 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
     if (QAction *undo = m_main.action(QStringLiteral("mnuundel")))
         undo->setEnabled(false);
     m_closed = true;
+    m_main.setStatusField(Workspace::StatusField::Live, QString());
     event->accept();
     QMdiSubWindow::closeEvent(event);
+    emit closed();
 }
 
 } // namespace tavro

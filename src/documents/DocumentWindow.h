@@ -70,6 +70,10 @@ public:
     /// Runs when the window becomes the active document.
     void onActivate();
 
+    /// Whether live preview shows this document: the status bar says so while it is active.
+    void setLive(bool live);
+    bool isLive() const { return m_live; }
+
     /// True once the window has closed; its slot in the document list stays.
     bool isClosed() const { return m_closed; }
     /// Closes without asking, whatever the saved state (used when the program is torn down).
@@ -78,6 +82,8 @@ public:
 signals:
     /// The saved state was set (saved, unsaved, new).
     void savedStateChanged();
+    /// The window has closed for good (a cancelled close does not count).
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -98,6 +104,7 @@ private:
     std::optional<TextFile::FileStamp> m_stamp;
     bool m_closed = false;
     bool m_discard = false;
+    bool m_live = false;
 };
 
 } // namespace tavro

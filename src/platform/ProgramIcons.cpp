@@ -184,14 +184,45 @@ QIcon deferred(std::function<QIcon()> make)
     return QIcon(new DeferredIconEngine(std::move(make)));
 }
 
-QIcon iconFor(const QString &program, const QIcon &fallback, const QStringList &folders)
+namespace {
+QIcon namedIcon(const QString &name, const QIcon &fallback)
 {
-    const QString name = desktopEntryIcon(program, folders);
     if (name.isEmpty())
         return fallback;
     if (QDir::isAbsolutePath(name))
         return QFileInfo::exists(name) ? QIcon(name) : fallback;
     return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : fallback;
+}
+} // namespace
+
+QIcon iconFor(const QString &program, const QIcon &fallback, const QStringList &folders)
+{
+    return namedIcon(desktopEntryIcon(program, folders), fallback);
+}
+
+QString entryIcon(const QString &desktopId, const QStringList &folders)
+{
+    if (desktopId.isEmpty() || desktopId.contains(u'/') || !desktopId.endsWith(QStringLiteral(".desktop")))
+        return {};
+    for (const QString &folder : folders) {
+        // An entry in a subfolder has the subfolder's name and a "-" in front of its id.
+        QString relative = desktopId;
+        for (;;) {
+            const QString path = folder + u'/' + relative;
+            if (QFileInfo(path).isFile())
+                return readEntry(path).icon;
+            const qsizetype dash = relative.indexOf(u'-');
+            if (dash < 0)
+                break;
+            relative[dash] = u'/';
+        }
+    }
+    return {};
+}
+
+QIcon iconForEntry(const QString &desktopId, const QIcon &fallback, const QStringList &folders)
+{
+    return namedIcon(entryIcon(desktopId, folders), fallback);
 }
 
 } // namespace tavro::ProgramIcons

@@ -16,6 +16,13 @@ QStringList applicationFolders();
 /// line are looked up on the PATH, and links are followed on both sides.
 QString desktopEntryIcon(const QString &program, const QStringList &folders);
 
+/// The Icon value of the desktop entry with this id ("firefox.desktop"; "kde-x.desktop" is also
+/// found as kde/x.desktop) in the first of `folders` that has it; empty when none does.
+QString entryIcon(const QString &desktopId, const QStringList &folders);
+
+/// The picture a desktop entry names, from the icon theme or the file it names; else `fallback`.
+QIcon iconForEntry(const QString &desktopId, const QIcon &fallback, const QStringList &folders = applicationFolders());
+
 /// The picture for a program: its desktop entry's icon from the icon theme (or the icon file it
 /// names), else `fallback`.
 QIcon iconFor(const QString &program, const QIcon &fallback, const QStringList &folders = applicationFolders());

@@ -96,7 +96,11 @@ PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality
     m_options[4] = new QRadioButton(QStringLiteral("Save only  -  Reload Manually in browser"), preview);
     m_options[4]->setObjectName(QStringLiteral("Option3d4(4)"));
     options->addButton(m_options[4], 4);
-    pv->addWidget(m_options[4], 5, 0, 1, 3);
+    m_options[5] = new QRadioButton(QStringLiteral("Default browser  -  the one the desktop opens web pages with"), preview);
+    m_options[5]->setObjectName(QStringLiteral("Option3d4(5)"));
+    options->addButton(m_options[5], 5);
+    pv->addWidget(m_options[5], 5, 0, 1, 3);
+    pv->addWidget(m_options[4], 6, 0, 1, 3);
     connect(options, &QButtonGroup::idClicked, this, &PreferencesDialog::showIcon);
     m_icon = new QLabel(preview);
     m_icon->setObjectName(QStringLiteral("Picture1"));
@@ -113,8 +117,8 @@ PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality
     m_tempFile->setObjectName(QStringLiteral("Option3d1(1)"));
     modeLayout->addWidget(m_saveFile);
     modeLayout->addWidget(m_tempFile);
-    pv->addWidget(mode, 6, 0, 1, 4);
-    pv->setRowStretch(7, 1);
+    pv->addWidget(mode, 7, 0, 1, 4);
+    pv->setRowStretch(8, 1);
     m_tabs->addTab(preview, QStringLiteral("Preview"));
 
     // The first-use panel covers the Preview tab until it is clicked.
@@ -253,7 +257,7 @@ void PreferencesDialog::load()
         anyBrowser = anyBrowser || !m_browsers[static_cast<std::size_t>(i)]->text().isEmpty();
     }
     const int option = Preview::previewOption(app());
-    if (option >= 0 && option <= 4)
+    if (option >= 0 && option <= Preview::kDefaultBrowserOption)
         m_options[static_cast<std::size_t>(option)]->setChecked(true);
     // Preview saves the file itself only for "File"; anything else, a missing key too, means the
     // temporary file, and that is the mode shown.
@@ -371,12 +375,16 @@ void PreferencesDialog::browserEdited(int row)
 void PreferencesDialog::showIcon(int row)
 {
     const QString path = row >= 0 && row < 4 ? m_browsers[static_cast<std::size_t>(row)]->text() : QString();
-    m_icon->setPixmap(Preview::DrawBrowserIcon(path).pixmap(32, 32));
+    // A row without a browser previews in the desktop's default browser, as that option does.
+    const bool desktops = row == Preview::kDefaultBrowserOption || (row >= 0 && row < 4 && path.trimmed().isEmpty());
+    const QIcon icon = desktops ? Preview::defaultBrowserIcon(m_main, Preview::defaultLaunchIcon())
+                                : Preview::DrawBrowserIcon(path);
+    m_icon->setPixmap(icon.pixmap(32, 32));
 }
 
 int PreferencesDialog::selectedOption() const
 {
-    for (int i = 0; i <= 4; ++i)
+    for (int i = 0; i <= Preview::kDefaultBrowserOption; ++i)
         if (m_options[static_cast<std::size_t>(i)]->isChecked())
             return i;
     return 0;
@@ -398,8 +406,7 @@ void PreferencesDialog::accept()
         Preview::writeBrowser(app(), i + 1, m_browsers[static_cast<std::size_t>(i)]->text());
     const int option = selectedOption();
     s.WriteSetting(K::PreviewOption, NumberText::withSignPlace(option));
-    const QString path = option <= 3 ? m_browsers[static_cast<std::size_t>(option)]->text() : QString();
-    m_main.setLaunchIcon(Preview::DrawBrowserIcon(path));
+    Preview::showLaunchChoice(app(), m_main);
     s.WriteSetting(K::Preview, m_saveFile->isChecked() ? QStringLiteral("File") : QStringLiteral("Temp"));
     s.WriteSetting(K::TemplateFile, m_template->text());
     s.WriteSetting(K::UseTemplate, m_useTemplate->isChecked() ? QStringLiteral("Yes") : QStringLiteral("0"));

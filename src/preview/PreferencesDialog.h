@@ -48,7 +48,7 @@ private:
     int selectedOption() const;
 
     QTabWidget *m_tabs = nullptr;
-    std::array<QRadioButton *, 5> m_options{};
+    std::array<QRadioButton *, 6> m_options{};
     std::array<QLineEdit *, 4> m_browsers{};
     QLabel *m_icon = nullptr;
     QRadioButton *m_saveFile = nullptr;

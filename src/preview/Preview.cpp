@@ -6,10 +6,12 @@
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
 #include "platform/BrowserConversation.h"
+#include "platform/DefaultBrowser.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramIcons.h"
 #include "platform/TextEditor.h"
 #include "platform/TextFile.h"
+#include "preview/LivePreview.h"
 #include "preview/PreferencesDialog.h"
 
 #include <QAbstractButton>
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace tavro::Preview {
 
@@ -32,7 +35,26 @@ QString browserKey(int number)
 
 QString pprefName(int index)
 {
-    return QStringLiteral("ppref(%1)").arg(index);
+    return index == kDefaultBrowserOption ? QStringLiteral("pprefdefault") : QStringLiteral("ppref(%1)").arg(index);
+}
+
+/// The one object that asks the desktop for its browser, kept with the main window.
+DefaultBrowser *defaultBrowser(Workspace &main)
+{
+    QWidget *owner = main.dialogParent();
+    auto *browser = owner->findChild<DefaultBrowser *>(QStringLiteral("defaultBrowser"), Qt::FindDirectChildrenOnly);
+    if (!browser) {
+        browser = new DefaultBrowser(owner);
+        browser->setObjectName(QStringLiteral("defaultBrowser"));
+    }
+    return browser;
+}
+
+void browserNotFound(Application &app, Workspace &main)
+{
+    app.messages().ask(QStringLiteral("Browser not found at specified path"), MessageBoxes::Buttons::Ok,
+                       MessageBoxes::Icon::None);
+    DialogFrame::open<PreferencesDialog>(app, main, DialogFrame::Modality::Modeless);
 }
 
 /// Writes the document's text to `path` (replacing it) as its own file would hold it; the
@@ -59,15 +81,16 @@ QString serviceName(const QString &program)
     return QFileInfo(program).completeBaseName().toUpper();
 }
 
-/// Starts the browser with the file as its one argument, never through a shell.
-void startBrowser(Application &app, const QString &program, const QString &file)
+/// Starts the browser with the file or URL as its one argument, never through a shell.
+bool startBrowser(Application &app, const QString &program, const QString &target)
 {
     QProcess process;
     process.setProgram(program);
-    process.setArguments({file});
-    process.setWorkingDirectory(QFileInfo(file).absolutePath());
+    process.setArguments({target});
+    if (QFileInfo(target).isAbsolute())
+        process.setWorkingDirectory(QFileInfo(target).absolutePath());
     if (process.startDetached())
-        return;
+        return true;
     QString reason = process.errorString();
     const QFileInfo info(program);
     if (!info.exists())
@@ -76,6 +99,17 @@ void startBrowser(Application &app, const QString &program, const QString &file)
         reason = QStringLiteral("the file is not a program that can be run");
     app.messages().ask(QStringLiteral("Cannot start the browser ") + program + QStringLiteral(": ") + reason,
                        MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Exclamation);
+    return false;
+}
+
+bool startDefaultBrowser(Application &app, const QString &target)
+{
+    const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
+    if (DefaultBrowser::open(url))
+        return true;
+    app.messages().ask(QStringLiteral("Cannot start the default browser: the desktop has no program to open ") + target,
+                       MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Exclamation);
+    return false;
 }
 
 } // namespace
@@ -105,22 +139,79 @@ int previewOption(Application &app)
     return static_cast<int>(NumberText::numericValue(app.settings().ReadSetting(K::PreviewOption)));
 }
 
+BrowserChoice chosenBrowser(Application &app)
+{
+    BrowserChoice choice;
+    const int option = previewOption(app);
+    if (option == kDefaultBrowserOption)
+        return choice;
+    if (option >= kSaveOnlyOption) {
+        choice.kind = BrowserChoice::Kind::SaveOnly;
+        return choice;
+    }
+    choice.setting = readBrowser(app, option + 1);
+    // No browser set for the option: nobody chose one, so the desktop's own serves.
+    if (choice.setting == u"unknown" || choice.setting.trimmed().isEmpty())
+        return choice;
+    choice.kind = BrowserChoice::Kind::Program;
+    choice.program = browserProgram(choice.setting);
+    return choice;
+}
+
+bool openInBrowser(Application &app, Workspace &main, const QString &target)
+{
+    const BrowserChoice choice = chosenBrowser(app);
+    if (choice.kind != BrowserChoice::Kind::Program)
+        return startDefaultBrowser(app, target);
+    if (choice.program.isEmpty()) {
+        browserNotFound(app, main);
+        return false;
+    }
+    return startBrowser(app, choice.program, target);
+}
+
+QIcon defaultBrowserIcon(Workspace &main, const QIcon &fallback)
+{
+    DefaultBrowser *browser = defaultBrowser(main);
+    return browser->entry().isEmpty() ? fallback : ProgramIcons::iconForEntry(browser->entry(), fallback);
+}
+
+void showLaunchChoice(Application &app, Workspace &main)
+{
+    const BrowserChoice choice = chosenBrowser(app);
+    if (choice.kind == BrowserChoice::Kind::Program) {
+        main.setLaunchIcon(DrawBrowserIcon(choice.setting));
+        return;
+    }
+    if (choice.kind == BrowserChoice::Kind::SaveOnly) {
+        main.setLaunchIcon(defaultLaunchIcon());
+        return;
+    }
+    DefaultBrowser *browser = defaultBrowser(main);
+    if (browser->answered()) {
+        main.setLaunchIcon(defaultBrowserIcon(main, defaultLaunchIcon()));
+        return;
+    }
+    main.setLaunchIcon(defaultLaunchIcon());
+    // The answer may come after the user chose another browser: it counts only if the default
+    // one is still the choice then.
+    QObject::connect(browser, &DefaultBrowser::found, browser, [&app, &main] {
+        if (chosenBrowser(app).kind == BrowserChoice::Kind::Default)
+            main.setLaunchIcon(defaultBrowserIcon(main, defaultLaunchIcon()));
+    }, Qt::SingleShotConnection);
+    browser->lookUp();
+}
+
 void PreviewDocument(Application &app, Workspace &main)
 {
     DocumentWindow *doc = main.ActiveDocument();
     if (!doc)
         return;
     Settings &s = app.settings();
-    const int option = previewOption(app);
-    QString launchCommand;
-    if (option < 4) {
-        launchCommand = browserProgram(readBrowser(app, option + 1));
-        if (launchCommand.isEmpty()) {
-            app.messages().ask(QStringLiteral("Browser not found at specified path"), MessageBoxes::Buttons::Ok,
-                               MessageBoxes::Icon::None);
-            DialogFrame::open<PreferencesDialog>(app, main, DialogFrame::Modality::Modeless);
-            return;
-        }
+    const BrowserChoice choice = chosenBrowser(app);
+    if (choice.kind == BrowserChoice::Kind::Program && choice.program.isEmpty()) {
+        browserNotFound(app, main);
+        return;
     }
 
     QString launchPath;
@@ -160,13 +251,17 @@ void PreviewDocument(Application &app, Workspace &main)
             return;
     }
 
-    if (previewOption(app) == 4) {
+    if (previewOption(app) == kSaveOnlyOption) {
         main.setInfo(QStringLiteral("FILE SAVED"));
         return;
     }
-    if (BrowserConversation::openUrl(serviceName(launchCommand), QStringLiteral("file://") + launchPath))
+    if (choice.kind != BrowserChoice::Kind::Program) {
+        startDefaultBrowser(app, launchPath);
         return;
-    startBrowser(app, launchCommand, launchPath);
+    }
+    if (BrowserConversation::openUrl(serviceName(choice.program), QUrl::fromLocalFile(launchPath).toString()))
+        return;
+    startBrowser(app, choice.program, launchPath);
 }
 
 void RefreshBrowserMenu(Application &app, Workspace &main)
@@ -181,24 +276,29 @@ void RefreshBrowserMenu(Application &app, Workspace &main)
         item->setChecked(false);
         item->setVisible(!shown.isEmpty());
     }
-    QAction *saveOnly = main.action(pprefName(4));
-    saveOnly->setCheckable(true);
-    saveOnly->setChecked(false);
-    saveOnly->setVisible(true);
-    if (QAction *current = main.action(pprefName(previewOption(app))))
-        current->setChecked(true);
+    for (const int option : {kSaveOnlyOption, kDefaultBrowserOption}) {
+        QAction *item = main.action(pprefName(option));
+        item->setCheckable(true);
+        item->setChecked(false);
+        item->setVisible(true);
+    }
+    const int option = previewOption(app);
+    if (option >= 0 && option <= kDefaultBrowserOption)
+        main.action(pprefName(option))->setChecked(true);
+    // An option whose browser is not set previews in the default browser: that item says so.
+    if (chosenBrowser(app).kind == BrowserChoice::Kind::Default)
+        main.action(pprefName(kDefaultBrowserOption))->setChecked(true);
 }
 
 void choosePreviewOption(Application &app, Workspace &main, int index)
 {
-    for (int i = 0; i <= 4; ++i) {
+    for (int i = 0; i <= kDefaultBrowserOption; ++i) {
         QAction *item = main.action(pprefName(i));
         item->setCheckable(true);
         item->setChecked(i == index);
     }
     app.settings().WriteSetting(K::PreviewOption, NumberText::withSignPlace(index));
-    const QString path = index <= 3 ? main.action(pprefName(index))->data().toString() : QString();
-    main.setLaunchIcon(DrawBrowserIcon(path));
+    showLaunchChoice(app, main);
 }
 
 QIcon DrawBrowserIcon(const QString &path)
@@ -221,8 +321,14 @@ void registerMenuCommands(Application &app, Workspace &main)
     main.setMenuHandler(QStringLiteral("mnupref"), [&app, &main] {
         DialogFrame::open<PreferencesDialog>(app, main, DialogFrame::Modality::BlocksMain);
     });
-    for (int i = 0; i <= 4; ++i)
+    for (int i = 0; i <= kDefaultBrowserOption; ++i)
         main.setMenuHandler(pprefName(i), [&app, &main, i] { choosePreviewOption(app, main, i); });
+    auto *live = new LivePreview(app, main, main.dialogParent());
+    main.setMenuHandler(QStringLiteral("mnulive"), [live] { live->toggle(); });
+    // The buttons show the program's own picture at start, unless the desktop's default browser
+    // is the one in use: that one is looked up and shown.
+    if (chosenBrowser(app).kind == BrowserChoice::Kind::Default)
+        showLaunchChoice(app, main);
     // Not a menu item: the window runs it as the Edit and Preferences menus open.
     main.setMenuHandler(QStringLiteral("RefreshBrowserMenu"), [&app, &main] { RefreshBrowserMenu(app, main); });
 }

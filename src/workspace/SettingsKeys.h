@@ -73,6 +73,7 @@ inline constexpr const char *PreviewSection = "PREVIEW PREFS";
 inline constexpr const char *BrowserKeyPrefix = "Browser";  // "Browser1" .. "Browser4"
 inline constexpr Key PreviewOption{"PREVIEW PREFS", "Preview option"};
 inline constexpr Key Preview{"PREVIEW PREFS", "Preview"};   // "File" | "Temp"
+inline constexpr Key LivePort{"PREVIEW PREFS", "Live port"}; // live preview's port; missing or 0: any free one
 
 inline constexpr Key Email{"User info", "E-mail"};
 

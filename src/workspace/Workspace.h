@@ -78,8 +78,9 @@ public:
     /// Paints the info panel at once, for a message shown before a long step.
     virtual void paintInfo() = 0;
 
-    /// The status bar fields the active document fills.
-    enum class StatusField { Line, Bytes };
+    /// The status bar fields the active document fills. Live is empty unless the document is
+    /// shown by live preview; it is hidden while empty.
+    enum class StatusField { Line, Bytes, Live };
     virtual void setStatusField(StatusField field, const QString &text) = 0;
 
     /// Runs the command registered under this name (a menu item's, or a feature's own).

@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/UrlRecorder.h"
 
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
@@ -186,8 +187,10 @@ TEST_F(PreviewTest, SaveOnlyOptionWritesButStartsNoBrowser)
 
 TEST_F(PreviewTest, FailuresSayWhatHappenedAndStartNothing)
 {
-    // A browser setting that names no file opens the preferences.
+    // A browser setting that names no file opens the preferences. (Browser 2 not set at all
+    // would mean no browser chosen: the desktop's default one.)
     usePreview("Temp", " 1");
+    writeSettings({{"PREVIEW PREFS", "Browser2", home() + "/gone/browser"}});
     DocumentWindow *doc = editedDocument(home() + "/site");
     messages->expect(Answer::Ok);
     choose("mnuprevvv");
@@ -290,6 +293,131 @@ TEST_F(PreviewTest, BrowserMenuAndLaunchButtons)
     EXPECT_EQ(picture(launch->icon()), picture(MainWindow::defaultLaunchIcon()));
     EXPECT_EQ(picture(main().toolViews().toolBar(1)->findChild<QAbstractButton *>("Command3D16(1)")->icon()),
               picture(MainWindow::defaultLaunchIcon()));
+}
+
+TEST_F(PreviewTest, WithNoBrowserChosenTheDesktopsDefaultBrowserShowsThePage)
+{
+    const QString folder = home() + "/site";
+    // Nothing set, an empty browser row, an option whose browser was never set, and the choice
+    // "Default browser" itself (which wins over a browser that is set).
+    const std::vector<std::vector<Setting>> cases = {
+        {},
+        {{"PREVIEW PREFS", "Browser1", ""}, {"PREVIEW PREFS", "Preview option", " 0"}},
+        {{"PREVIEW PREFS", "Browser1", browser}, {"PREVIEW PREFS", "Preview option", " 2"}},
+        {{"PREVIEW PREFS", "Browser1", browser}, {"PREVIEW PREFS", "Preview option", " 5"}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (const char *key : {"Browser1", "Preview option"})
+            app->settings().RemoveSetting("PREVIEW PREFS", key);
+        writeSettings(cases[i]);
+        writeSettings({{"PREVIEW PREFS", "Preview", "Temp"}});
+        DocumentWindow *doc = editedDocument(folder);
+        UrlRecorder desktop({"file"});
+        choose("mnuprevvv");
+        EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(folder + "/~temp.htm")}) << i;
+        EXPECT_EQ(fileBytes(folder + "/~temp.htm"), "new <P>saved</P>\n") << i;
+        EXPECT_TRUE(messages->shown.empty()) << i;
+        doc->discard();
+        settle();
+    }
+    QTest::qWait(200);
+    EXPECT_FALSE(browserStarted());
+
+    // The desktop has no opener for the file: said in a message.
+    editedDocument(folder);
+    messages->expect(Answer::Ok);
+    choose("mnuprevvv");
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0],
+              (Shown{"Cannot start the default browser: the desktop has no program to open " + folder + "/~temp.htm",
+                     Buttons::Ok, Icon::Exclamation, ""}));
+}
+
+/// The desktop's default browser is "look.desktop", whose icon is red.
+class DefaultBrowserTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(m_desktop.isValid());
+        const QString bin = m_desktop.path() + "/bin";
+        ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(m_desktop.path() + "/data/applications/web"));
+        QFile query(bin + "/xdg-settings");
+        ASSERT_TRUE(query.open(QIODevice::WriteOnly));
+        query.write("#!/bin/sh\n[ \"$1 $2\" = 'get default-web-browser' ] && echo web-look.desktop\n");
+        query.close();
+        query.setPermissions(query.permissions() | QFile::ExeOwner);
+        red.fill(Qt::red);
+        ASSERT_TRUE(red.save(m_desktop.path() + "/look.png"));
+        QFile entry(m_desktop.path() + "/data/applications/web/look.desktop");
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Look\nExec=look %u\nIcon=" + m_desktop.path().toUtf8()
+                    + "/look.png\n");
+        entry.close();
+        m_oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ":" + m_oldPath);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_desktop.path() + "/data"));
+    }
+    void TearDown() override
+    {
+        AppFixture::TearDown();
+        qputenv("PATH", m_oldPath);
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    QImage launchPicture()
+    {
+        auto *launch = main().toolViews().toolBar(0)->findChild<QAbstractButton *>("Command3D16(0)");
+        return launch ? picture(launch->icon()) : QImage();
+    }
+    bool launchShows(const QImage &wanted)
+    {
+        return QTest::qWaitFor([&] { return launchPicture() == wanted; }, 5000);
+    }
+
+    QImage red{16, 16, QImage::Format_ARGB32};
+
+private:
+    QTemporaryDir m_desktop;
+    QByteArray m_oldPath;
+};
+
+TEST_F(DefaultBrowserTest, LaunchButtonsShowTheDesktopsBrowserUntilAnotherIsChosen)
+{
+    // No browser chosen: from the start, once the desktop answered.
+    storePlacement();
+    start();
+    EXPECT_TRUE(launchShows(red));
+    choose("pprefdefault"); // opening the menus ticks the item of the browser in use first
+    EXPECT_TRUE(action("pprefdefault")->isChecked());
+    EXPECT_TRUE(settingsBytes().contains("Preview option= 5\n")) << settingsBytes().toStdString();
+    EXPECT_EQ(launchPicture(), red);
+
+    choose("ppref(4)");
+    EXPECT_EQ(launchPicture(), picture(MainWindow::defaultLaunchIcon()));
+    EXPECT_FALSE(action("pprefdefault")->isChecked());
+    choose("pprefdefault");
+    EXPECT_EQ(launchPicture(), red) << "known since the start";
+}
+
+TEST_F(DefaultBrowserTest, AChosenBrowserKeepsTheProgramsPictureAtStart)
+{
+    const QString program = writeFile("browser", "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+    storePlacement({{"PREVIEW PREFS", "Browser1", program}, {"PREVIEW PREFS", "Preview option", " 0"}});
+    start();
+    QTest::qWait(500);
+    EXPECT_EQ(launchPicture(), picture(MainWindow::defaultLaunchIcon()));
+    // Choosing "Default browser" in the preferences shows the desktop's one.
+    choose("mnupref");
+    QWidget *prefs = topLevel("Prefbox");
+    ASSERT_NE(prefs, nullptr);
+    prefs->findChild<QAbstractButton *>("Option3d4(5)")->click();
+    prefs->findChild<QAbstractButton *>("Command2")->click();
+    settle();
+    EXPECT_TRUE(settingsBytes().contains("Preview option= 5\n")) << settingsBytes().toStdString();
+    EXPECT_TRUE(launchShows(red));
 }
 
 class PreferencesTest : public RunningAppFixture
