@@ -40,9 +40,11 @@ deb: deps
 	@ls build/deb/*.deb
 
 bench: build-release
+	@scripts/install-deps --bench
 	./build/release/bench/tavro32_bench
 	scripts/bench-check-vs-tidy build/release/src/tavro32
 	scripts/bench-open-vs-geany build/release/src/tavro32
+	scripts/bench-keys-vs-geany build/release/src/tavro32
 
 fuzz: deps
 	@cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVRO_FUZZ=ON >/dev/null
