@@ -1,5 +1,7 @@
 #include "TagPairCheck.h"
 
+#include "platform/AsciiFold.h"
+
 namespace tavro::TagPairCheck {
 
 namespace {
@@ -43,11 +45,9 @@ constexpr std::array<Row, kRows> kTable = {{
     {Row::Balance, "Unordered List (UL)", "<UL", "</UL>"},
 }};
 
-// Tag names are ASCII: only A-Z fold. Unicode's fold would also make long s an "s" and the
-// Kelvin sign a "k", and the check and the counting routine must agree on every text.
 inline char16_t fold(char16_t c)
 {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    return asciiFold(c);
 }
 
 inline bool sameFolded(QStringView text, qsizetype pos, QStringView what)
