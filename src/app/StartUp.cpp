@@ -240,6 +240,7 @@ void StartApplication(Application &app, const QString &commandLine, const QStrin
     Settings &s = app.settings();
     Settings::Batch batch(s);
     Progress progress{app, main};
+    app.ShowTagMarks = s.ReadSetting(K::TagMarks) != u"Hidden"; // before any document opens
 
     main.hide();
     if (!restoreStoredChoices(app, main, progress, commandLine))

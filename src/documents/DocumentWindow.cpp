@@ -5,6 +5,7 @@
 #include "documents/DocumentFiles.h"
 #include "platform/HtmlHighlighter.h"
 #include "platform/MessageBoxes.h"
+#include "platform/TagMarks.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
@@ -30,6 +31,8 @@ DocumentWindow::DocumentWindow(Application &app, Workspace &main)
     m_text->setAccessibleDescription(QStringLiteral("HTML source"));
     m_text->setTagCaseSource([&app] { return app.TagCase; });
     new HtmlHighlighter(m_text);
+    m_marks = new TagMarks(m_text);
+    m_marks->setMarksShown(app.ShowTagMarks);
     setWidget(m_text);
 
     // The window's own menu (Close is Ctrl+W and Ctrl+F4 here) must not take keys the program's

@@ -10,6 +10,7 @@ namespace tavro {
 
 class Application;
 class Workspace;
+class TagMarks;
 class TextEditor;
 
 /// A document window `page`: one document's text in `text1`, its saved state in `bsaved`,
@@ -29,6 +30,8 @@ public:
     ~DocumentWindow() override;
 
     TextEditor *editor() const { return m_text; }
+    /// The partner highlight and the marks on tags without a partner.
+    TagMarks *tagMarks() const { return m_marks; }
 
     /// The file path, or "Untitled".
     QString caption() const { return windowTitle(); }
@@ -96,6 +99,7 @@ private:
     Application &m_app;
     Workspace &m_main;
     TextEditor *m_text = nullptr;
+    TagMarks *m_marks = nullptr;
     QLabel *m_bsaved = nullptr;
     TextFormat m_format;
     QByteArray m_original;

@@ -2,6 +2,8 @@
 
 #include "documents/DocumentWindow.h"
 #include "platform/CommonDialogs.h"
+#include "platform/MessageBoxes.h"
+#include "platform/TagMarks.h"
 #include "platform/TextEditor.h"
 #include "workspace/Application.h"
 #include "workspace/Workspace.h"
@@ -51,6 +53,12 @@ void editCommand(Workspace &main, const QString &name)
             ed->setFocus();
     } else if (name == u"mnusa") {
         ed->select(0, ed->textLength());
+    } else if (name == u"mnumatch" || name == u"mnuselelem") {
+        if (!doc->tagMarks()->goToMatch(name == u"mnuselelem"))
+            main.app().messages().beep();
+    } else if (name == u"mnunextproblem") {
+        const QString problem = doc->tagMarks()->nextProblem();
+        main.setInfo(problem.isEmpty() ? QStringLiteral("Every tag has its partner.") : problem);
     }
 }
 
@@ -77,7 +85,8 @@ void chooseWindowFont(Application &app, Workspace &main)
 void registerMenuCommands(Application &app, Workspace &main)
 {
     for (const char *name : {"mnuundel", "mnuredo", "mnucut", "mnucopy", "mnupaste", "mnudelete", "mnusa", "pucut",
-                             "pucopy", "pupaste", "pudelete", "puundo", "puredo"}) {
+                             "pucopy", "pupaste", "pudelete", "puundo", "puredo", "mnumatch", "mnuselelem",
+                             "mnunextproblem"}) {
         const QString n = QString::fromLatin1(name);
         main.setMenuHandler(n, [&main, n] { editCommand(main, n); });
     }

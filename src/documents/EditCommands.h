@@ -5,8 +5,8 @@ class Application;
 class Workspace;
 }
 
-/// The Edit menu's and the document pop-up menu's clipboard, undo and select-all commands on the
-/// active document, and the window font (Edit > Font).
+/// The Edit menu's and the document pop-up menu's clipboard, undo, select-all and tag-finding
+/// commands on the active document, and the window font (Edit > Font).
 namespace tavro::EditCommands {
 
 void registerMenuCommands(Application &app, Workspace &main);

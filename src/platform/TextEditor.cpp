@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace tavro {
@@ -339,6 +340,21 @@ void TextEditor::paintLineNumbers(QPaintEvent *event)
     const int lineHeight = fontMetrics().height();
     for (const GutterLabel &label : gutterLabels(event->rect().top(), event->rect().bottom()))
         painter.drawText(0, label.top, width, lineHeight, Qt::AlignRight, label.text);
+    // A bar at the left edge, where the numbers leave room, for each extra selection that asks for one.
+    for (const QTextEdit::ExtraSelection &s : extraSelections()) {
+        const QVariant colour = s.format.property(kGutterMark);
+        if (!colour.isValid())
+            continue;
+        QTextCursor at(s.cursor);
+        at.setPosition(s.cursor.selectionStart());
+        const QTextBlock block = at.block();
+        if (!block.isVisible() || !block.layout())
+            continue;
+        const QTextLine row = block.layout()->lineForTextPosition(at.positionInBlock());
+        const int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top() + (row.isValid() ? row.y() : 0));
+        if (top <= event->rect().bottom() && top + lineHeight >= event->rect().top())
+            painter.fillRect(QRect(1, top + 1, 3, lineHeight - 2), colour.value<QColor>());
+    }
 }
 
 std::vector<TextEditor::GutterLabel> TextEditor::gutterLabels(int fromY, int toY) const
@@ -551,7 +567,16 @@ int TextEditor::selLength() const
 
 QString TextEditor::selText() const
 {
-    const QTextCursor c = textCursor();
+    return textBetween(textCursor());
+}
+
+QString TextEditor::textRange(int start, int length) const
+{
+    return textBetween(cursorForText(start, length));
+}
+
+QString TextEditor::textBetween(const QTextCursor &c) const
+{
     QString raw = c.selectedText();
     if (!m_breaks.empty()) {
         const int start = c.selectionStart();
@@ -637,6 +662,17 @@ int TextEditor::lineFromChar(int position) const
     if (!block.isValid())
         return lineBreakCount();
     return block.blockNumber() - breaksBefore(block.position());
+}
+
+QTextCursor TextEditor::cursorForText(int start, int length) const
+{
+    const int n = textLength();
+    start = qBound(0, start, n);
+    const int end = qBound(start, start + qMax(0, length), n);
+    QTextCursor c(document());
+    c.setPosition(toDocument(start, true));
+    c.setPosition(end == start ? c.position() : toDocument(end, false), QTextCursor::KeepAnchor);
+    return c;
 }
 
 void TextEditor::setRightMargin(int twips)

@@ -76,6 +76,17 @@ public:
     /// 0-based line holding the character at `position`.
     int lineFromChar(int position) const;
 
+    /// A cursor of the control's document over [start, start + length) of the text, for extra
+    /// selections and drawing; it follows later edits as any cursor does.
+    QTextCursor cursorForText(int start, int length) const;
+    /// The text of [start, start + length), as text() has it.
+    QString textRange(int start, int length) const;
+    /// The text position of a position in the control's document (of a QTextCursor).
+    int textPosition(int documentPosition) const { return toText(documentPosition); }
+    /// An extra selection whose format holds a colour under this property is also marked in the
+    /// gutter, in that colour, beside the row where it starts.
+    static constexpr int kGutterMark = QTextFormat::UserProperty + 100;
+
     /// Right margin in twips; at or beyond kNoWrap the text does not wrap.
     void setRightMargin(int twips);
     int rightMargin() const { return m_rightMargin; }
@@ -136,6 +147,8 @@ private:
     int toDocument(qsizetype position, bool afterBreak) const;
     /// Text position of a document position.
     int toText(int documentPosition) const;
+    /// The text a cursor selects, piece breaks left out.
+    QString textBetween(const QTextCursor &cursor) const;
     /// Number of piece breaks before a document position.
     int breaksBefore(int documentPosition) const;
     bool isBreakAt(int documentPosition) const;

@@ -4,8 +4,10 @@
 #include "workspace/Application.h"
 #include "workspace/Workspace.h"
 #include "workspace/SettingsKeys.h"
+#include "documents/DocumentWindow.h"
 #include "platform/AccessibleRoles.h"
 #include "platform/CommonDialogs.h"
+#include "platform/TagMarks.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NumberText.h"
 #include "preview/Preview.h"
@@ -184,9 +186,13 @@ PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality
     m_autoSize = new QCheckBox(QStringLiteral(" Autosize Images"), html);
     m_autoSize->setObjectName(QStringLiteral("asi"));
     m_autoSize->setChecked(true);
+    m_tagMarks = new QCheckBox(QStringLiteral("Mark tags without a partner"), html);
+    m_tagMarks->setObjectName(QStringLiteral("tagmarks"));
+    m_tagMarks->setChecked(true);
     hv->addWidget(m_lowerCase);
     hv->addWidget(m_closedP);
     hv->addWidget(m_autoSize);
+    hv->addWidget(m_tagMarks);
     hv->addStretch(1);
     m_tabs->addTab(html, QStringLiteral("HTML"));
 
@@ -249,6 +255,7 @@ void PreferencesDialog::load()
     m_lowerCase->setChecked(app().TagCase == 1);
     if (s.ReadSetting(K::ImageAutoSize) == u"no")
         m_autoSize->setChecked(false);
+    m_tagMarks->setChecked(s.ReadSetting(K::TagMarks) != u"Hidden");
     bool anyBrowser = false;
     for (int i = 0; i < 4; ++i) {
         const QString path = Preview::readBrowser(app(), i + 1);
@@ -402,6 +409,10 @@ void PreferencesDialog::accept()
     app().TagCase = m_lowerCase->isChecked() ? 1 : 0;
     s.WriteSetting(K::TagCase, m_lowerCase->isChecked() ? QStringLiteral("Lower") : QStringLiteral("Normal"));
     s.WriteSetting(K::ImageAutoSize, m_autoSize->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
+    app().ShowTagMarks = m_tagMarks->isChecked();
+    s.WriteSetting(K::TagMarks, m_tagMarks->isChecked() ? QStringLiteral("Visible") : QStringLiteral("Hidden"));
+    for (DocumentWindow *doc : m_main.openDocuments())
+        doc->tagMarks()->setMarksShown(app().ShowTagMarks);
     for (int i = 0; i < 4; ++i)
         Preview::writeBrowser(app(), i + 1, m_browsers[static_cast<std::size_t>(i)]->text());
     const int option = selectedOption();

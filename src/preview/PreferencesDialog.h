@@ -62,6 +62,7 @@ private:
     QRadioButton *m_centerP = nullptr;
     QCheckBox *m_lowerCase = nullptr;
     QCheckBox *m_autoSize = nullptr;
+    QCheckBox *m_tagMarks = nullptr;
 
     QLineEdit *m_email = nullptr;
     QLineEdit *m_template = nullptr;

@@ -46,6 +46,7 @@ public:
     /// The line break of composed text; inside the editor a break is always "\n".
     const QString NewLine = QStringLiteral("\n");
     int TagCase = 0;         // 1 = write tags in lower case
+    bool ShowTagMarks = true; // tags without a partner are marked in the documents
     int CloseCancelled = 0;  // 1 = a save prompt was cancelled during the current close-all run
 
     // The last search, for Find Next and Replace.

@@ -22,6 +22,7 @@ inline constexpr Key ToolboxTop{"Window Options", "Toolboxtop"};       // twips
 inline constexpr Key ToolboxLeft{"Window Options", "Toolboxleft"};     // twips
 inline constexpr Key TextWrap{"Window Options", "Textwrap"};           // "True" | "false"
 inline constexpr Key StatusBar{"Window Options", "Status Bar"};        // "Visible" | "Hidden"
+inline constexpr Key TagMarks{"Window Options", "Tag Marks"};          // "Visible" | "Hidden"; missing: visible
 
 // Window font
 inline constexpr Key FontName{"Window Font", "Name"};

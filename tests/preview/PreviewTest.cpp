@@ -442,6 +442,7 @@ TEST_F(PreferencesTest, LoadsEverySettingAndOkWritesThemAll)
                    {"Tags", "Italics", "Em"},
                    {"Tags", "Center", "P"},
                    {"Tags", "imageautosize", "no"},
+                   {"Window Options", "Tag Marks", "Hidden"},
                    {"PREVIEW PREFS", "Browser1", program},
                    {"PREVIEW PREFS", "Browser3", "/opt/other"},
                    {"PREVIEW PREFS", "Preview option", " 2"},
@@ -457,6 +458,7 @@ TEST_F(PreferencesTest, LoadsEverySettingAndOkWritesThemAll)
     EXPECT_FALSE(qobject_cast<PreferencesDialog *>(dialog())->firstUsePanelShown());
     EXPECT_TRUE(ticked("P") && ticked("xbold(1)") && ticked("xital(1)") && ticked("Option3d2(1)") && ticked("Check3d2"));
     EXPECT_FALSE(ticked("asi"));
+    EXPECT_FALSE(ticked("tagmarks"));
     EXPECT_EQ(child<QLineEdit>("Text3(0)")->text(), program);
     EXPECT_EQ(child<QLineEdit>("Text3(1)")->text(), "");
     EXPECT_EQ(child<QLineEdit>("Text3(2)")->text(), "/opt/other");
@@ -483,6 +485,7 @@ TEST_F(PreferencesTest, LoadsEverySettingAndOkWritesThemAll)
     child("Option3d2(0)")->click();
     child("Check3d2")->click();
     child("asi")->click();
+    child("tagmarks")->click();
     child<QLineEdit>("Text3(2)")->clear();
     child("Option3d4(0)")->click();
     child("Option3d1(0)")->click();
@@ -496,6 +499,7 @@ TEST_F(PreferencesTest, LoadsEverySettingAndOkWritesThemAll)
         {"Tags/P", "Conditional"},          {"Tags/Bold", "B"},
         {"Tags/Italics", "I"},              {"Tags/Center", "Center"},
         {"Tags/Case", "Normal"},            {"Tags/imageautosize", "yes"},
+        {"Window Options/Tag Marks", "Visible"},
         {"PREVIEW PREFS/Browser1", program}, {"PREVIEW PREFS/Browser2", ""},
         {"PREVIEW PREFS/Browser3", ""},     {"PREVIEW PREFS/Browser4", ""},
         {"PREVIEW PREFS/Preview option", "0"},  {"PREVIEW PREFS/Preview", "File"},

@@ -1,0 +1,252 @@
+#include "support/AppFixture.h"
+
+#include "documents/DocumentWindow.h"
+#include "platform/TagMarks.h"
+#include "platform/TextEditor.h"
+
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+
+namespace tavro::test {
+namespace {
+
+/// The text under the editor's highlights of the caret's tag (`marks` false) or under the marks
+/// of tags without partner, in their order.
+QStringList highlightedIn(TextEditor *ed, bool marks)
+{
+    QStringList out;
+    for (const QTextEdit::ExtraSelection &s : ed->extraSelections()) {
+        const int from = ed->textPosition(s.cursor.selectionStart());
+        if (s.format.hasProperty(TextEditor::kGutterMark) == marks)
+            out << ed->textRange(from, ed->textPosition(s.cursor.selectionEnd()) - from);
+    }
+    return out;
+}
+
+class TagMarksTest : public RunningAppFixture
+{
+protected:
+    void SetUp() override
+    {
+        RunningAppFixture::SetUp();
+        main().show();
+        main().activateWindow();
+        for (int i = 0; i < 200 && QApplication::activeWindow() != &main(); ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(QApplication::activeWindow(), &main());
+    }
+
+    TagMarks *marks() { return activeDocument()->tagMarks(); }
+
+    /// Waits for the matching that follows a pause in typing.
+    bool matched() { return QTest::qWaitFor([this] { return marks()->upToDate(); }, 5000); }
+
+    QStringList highlighted(bool marks = false) { return highlightedIn(activeEditor(), marks); }
+    QStringList markTexts()
+    {
+        QStringList out;
+        for (const QTextEdit::ExtraSelection &s : activeEditor()->extraSelections())
+            if (s.format.hasProperty(TextEditor::kGutterMark))
+                out << s.format.toolTip();
+        return out;
+    }
+
+    /// Sends a tooltip request as hovering does; gives what the tooltip shows.
+    static QString hover(QWidget *widget, QPoint at)
+    {
+        QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    void key(const char *sequence)
+    {
+        activeEditor()->setFocus();
+        QTest::keySequence(activeEditor(), QKeySequence(QString::fromLatin1(sequence)));
+    }
+};
+
+TEST_F(TagMarksTest, TagsWithoutPartnerAreMarkedAfterAPauseInTyping)
+{
+    TextEditor *ed = openDocument("<html>\n<body>\n<TABLE border=\"1\">\n<tr><td><B>one</td></tr>\n</body>\n</html>");
+    ASSERT_TRUE(matched());
+    EXPECT_EQ(markTexts(), (QStringList{"<TABLE> at line 3 has no </TABLE>", "<B> at line 4 has no </B>"}));
+    EXPECT_EQ(highlighted(true), (QStringList{"<TABLE border=\"1\">", "<B>"}));
+
+    // Typing the missing end tag: nothing changes while the keys come, the marks follow the pause.
+    ed->setSelStart(static_cast<int>(ed->text().indexOf("</tr>") + 5));
+    type(ed, "</table>");
+    EXPECT_FALSE(marks()->upToDate());
+    EXPECT_EQ(markTexts().size(), 2);
+    QTest::qWait(300);
+    EXPECT_FALSE(marks()->upToDate()) << "not matched before the pause is over";
+    activeDocument()->setSavedState(DocumentWindow::kSaved);
+    const int undoSteps = ed->document()->availableUndoSteps();
+    const int caret = ed->selStart();
+    const QString text = ed->text();
+    ASSERT_TRUE(matched());
+    EXPECT_EQ(markTexts(), (QStringList{"<B> at line 4 has no </B>"}));
+    EXPECT_EQ(ed->text(), text);
+    EXPECT_EQ(ed->selStart(), caret);
+    EXPECT_EQ(ed->selLength(), 0);
+    EXPECT_EQ(ed->document()->availableUndoSteps(), undoSteps);
+    EXPECT_EQ(activeDocument()->savedState(), DocumentWindow::kSaved);
+
+    // The tooltip over the tag and over its gutter mark.
+    const int b = static_cast<int>(text.indexOf("<B>"));
+    const QRect at = ed->cursorRect(ed->cursorForText(b + 1, 0));
+    EXPECT_EQ(hover(ed->viewport(), at.center()), "<B> at line 4 has no </B>");
+    EXPECT_EQ(hover(ed->lineNumberArea(), QPoint(2, at.center().y())), "<B> at line 4 has no </B>");
+    const QRect other = ed->cursorRect(ed->cursorForText(static_cast<int>(text.indexOf("one")) + 1, 0));
+    EXPECT_EQ(hover(ed->viewport(), other.center()), "");
+    EXPECT_EQ(hover(ed->lineNumberArea(), QPoint(2, other.top() - other.height())), "");
+}
+
+TEST_F(TagMarksTest, TheTagAtTheCaretAndItsPartnerAreHighlighted)
+{
+    TextEditor *ed = openDocument("<UL>\n  <li><A\n   HREF='a.html'>A</a>\n  <LI><b>x y</UL>");
+    ASSERT_TRUE(matched());
+    EXPECT_EQ(highlighted(true), QStringList{"<b>"});
+    const QString text = ed->text();
+    const struct
+    {
+        const char *caretAfter;
+        QStringList highlighted;
+    } cases[] = {
+        {"<A", {"<A\n   HREF='a.html'>", "</a>"}},
+        {"</a", {"</a>", "<A\n   HREF='a.html'>"}},
+        {"<U", {"<UL>", "</UL>"}},
+        {"<b>x", {}},
+        {"<b", {"<b>"}},
+        {"<L", {"<LI>"}},
+    };
+    QColor partner;
+    for (const auto &c : cases) {
+        ed->setSelStart(static_cast<int>(text.lastIndexOf(c.caretAfter) + qstrlen(c.caretAfter)));
+        EXPECT_EQ(highlighted(), c.highlighted) << c.caretAfter;
+        const QColor shown = ed->extraSelections().first().format.background().color();
+        if (QString(c.caretAfter) == "<A")
+            partner = shown;
+        if (QString(c.caretAfter) == "<b")
+            EXPECT_NE(shown, partner) << "a tag without partner is shown as such";
+    }
+}
+
+TEST_F(TagMarksTest, GoToMatchingTagAndSelectElement)
+{
+    TextEditor *ed = openDocument("<UL>\n  <li><A\n   HREF='a.html'>A</a>\n  <LI>b <i>cc</I>\n</ul>");
+    const QString text = ed->text();
+    const int a = static_cast<int>(text.indexOf("<A"));
+    const int endA = static_cast<int>(text.indexOf("</a>"));
+    ed->setSelStart(a + 3);
+    key("Ctrl+J");
+    EXPECT_EQ(ed->selStart(), endA);
+    EXPECT_EQ(ed->selLength(), 0);
+    key("Ctrl+J");
+    EXPECT_EQ(ed->selStart(), a);
+    key("Ctrl+Shift+J");
+    EXPECT_EQ(ed->selText(), "<A\n   HREF='a.html'>A</a>");
+    key("Ctrl+Shift+J");
+    EXPECT_EQ(ed->selText(), text) << "again: the element around it (the list items leave theirs open)";
+
+    // From the text of an element, to its start tag; the menu does what the key does.
+    ed->setSelStart(static_cast<int>(text.indexOf("c</I>")));
+    choose("mnumatch");
+    EXPECT_EQ(ed->selStart(), text.indexOf("<i>"));
+    ed->setSelStart(static_cast<int>(text.indexOf("c</I>")));
+    choose("mnuselelem");
+    EXPECT_EQ(ed->selText(), "<i>cc</I>");
+
+    // A tag without partner has nowhere to go.
+    ed->setSelStart(static_cast<int>(text.indexOf("<LI>") + 1));
+    messages->beeps = 0;
+    key("Ctrl+J");
+    EXPECT_EQ(ed->selStart(), text.indexOf("<LI>") + 1);
+    EXPECT_EQ(messages->beeps, 1);
+}
+
+TEST_F(TagMarksTest, NextProblemVisitsEachMarkedTag)
+{
+    TextEditor *ed = openDocument("<P><B>one\n<p>two</i>\n<TABLE>\n</P>");
+    ed->setSelStart(0);
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+        key("Shift+F9");
+        visited << ed->selText() + " " + main().info();
+    }
+    EXPECT_EQ(visited, (QStringList{"<B> <B> at line 1 has no </B>", "</i> </I> at line 2 has no <I>",
+                                    "<TABLE> <TABLE> at line 3 has no </TABLE>", "<B> <B> at line 1 has no </B>"}));
+
+    openDocument("<p>fine<br>\n<b>x</b>");
+    choose("mnunextproblem");
+    EXPECT_EQ(activeEditor()->selLength(), 0);
+    EXPECT_EQ(main().info(), "Every tag has its partner.");
+}
+
+TEST_F(TagMarksTest, PositionsInALongLineHeldInPieces)
+{
+    // A minified page: one line of several pieces, with a tag left open far into it.
+    QString line;
+    for (int i = 0; line.size() < 5000; ++i)
+        line += QString("<div class=\"c%1\"><a href=\"p%1.html\">item %1</a></div>").arg(i);
+    line.insert(line.indexOf("<div", line.size() / 2), "<FONT size=2>");
+    TextEditor *ed = openDocument("<body>\n" + line + "\n</body>");
+    ASSERT_TRUE(matched());
+    EXPECT_EQ(markTexts(), QStringList{"<FONT> at line 2 has no </FONT>"});
+    EXPECT_EQ(highlighted(true), QStringList{"<FONT size=2>"});
+    const int div = static_cast<int>(ed->text().indexOf("<FONT size=2>")) + 13;
+    ed->setSelStart(div + 1);
+    key("Ctrl+Shift+J");
+    EXPECT_EQ(ed->selText(), ed->text().mid(div, ed->text().indexOf("</div>", div) + 6 - div));
+}
+
+TEST_F(TagMarksTest, PreferenceTurnsTheMarksOff)
+{
+    openDocument("<b>x\n<i>y</i>");
+    ASSERT_TRUE(matched());
+    ASSERT_EQ(markTexts(), QStringList{"<B> at line 1 has no </B>"});
+
+    choose("mnupref");
+    QWidget *prefs = topLevel("Prefbox");
+    ASSERT_NE(prefs, nullptr);
+    auto *box = prefs->findChild<QAbstractButton *>("tagmarks");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isChecked());
+    box->click();
+    prefs->findChild<QAbstractButton *>("Command2")->click();
+    settle();
+    EXPECT_EQ(setting("Window Options", "Tag Marks"), "Hidden");
+    EXPECT_EQ(markTexts(), QStringList{}) << "the open document";
+    activeEditor()->setSelStart(5);
+    EXPECT_EQ(highlighted(), (QStringList{"<i>", "</i>"})) << "the partner is still shown";
+    openDocument("<b>x");
+    ASSERT_TRUE(matched());
+    EXPECT_EQ(markTexts(), QStringList{}) << "a new document";
+
+    choose("mnupref");
+    ASSERT_NE(topLevel("Prefbox"), nullptr);
+    EXPECT_FALSE(topLevel("Prefbox")->findChild<QAbstractButton *>("tagmarks")->isChecked());
+    topLevel("Prefbox")->findChild<QAbstractButton *>("Command1")->click();
+    settle();
+}
+
+using TagMarksAtStartTest = AppFixture;
+
+TEST_F(TagMarksAtStartTest, StayOffWhenTheyWereTurnedOff)
+{
+    writeSettings({{"window options", " Tag Marks", "Hidden"}});
+    storePlacement();
+    start();
+    openDocument("<b>x");
+    TagMarks *marks = activeDocument()->tagMarks();
+    ASSERT_TRUE(QTest::qWaitFor([marks] { return marks->upToDate(); }, 5000));
+    EXPECT_EQ(marks->result().problems.size(), 1u);
+    EXPECT_EQ(highlightedIn(activeEditor(), true), QStringList{});
+    EXPECT_EQ(highlightedIn(activeEditor(), false), QStringList{"<b>"}) << "the tag at the caret";
+}
+
+} // namespace
+} // namespace tavro::test
