@@ -13,7 +13,7 @@ QString usage()
 {
     return QStringLiteral(
         "Usage: tavro32 [OPTION]... [--] [FILE]...\n"
-        "       tavro32 --check FILE...\n"
+        "       tavro32 --check [--where] FILE...\n"
         "Tavro-32, an HTML source editor. Opens each FILE as a document.\n"
         "\n"
         "  -h, --help     show this help and exit\n"
@@ -24,6 +24,8 @@ QString usage()
         "                 a window; prints \"FILE: message\" for each finding, or \"FILE: Finished\n"
         "                 Checking Document\"; exit status 0 when all pass, 1 when a file has a\n"
         "                 finding, 2 when a file cannot be read\n"
+        "  --where        with --check: print each finding as \"FILE:LINE:COLUMN: message\", at the\n"
+        "                 place of a tag it is about, and nothing for a file without findings\n"
         "  --             end of options: what follows are file names, even if they start with '-'\n"
         "\n"
         "Settings are kept in Tavro32.ini in the program's directory ($TAVRO32_HOME when set),\n"
@@ -62,12 +64,16 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
             c.newInstance = true;
         } else if (options && arg == u"--check") {
             check = true;
+        } else if (options && arg == u"--where") {
+            c.where = true;
         } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
             return fail(QStringLiteral("unknown option '%1'").arg(arg));
         } else {
             files << arg;
         }
     }
+    if (c.where && !check)
+        return fail(QStringLiteral("--where goes with --check"));
     if (check) {
         if (files.isEmpty())
             return fail(QStringLiteral("--check needs at least one file"));

@@ -15,6 +15,7 @@ struct CommandLine
     QStringList moreFiles; // the files after the first, made absolute, opened as documents too
     bool newInstance = false; // --new-instance: do not hand the files to a program already running
     QStringList checkFiles; // for Check: the files to check, as given
+    bool where = false;     // for Check (--where): each finding with its line and column
     QString output;    // for Print: the text to print
     int exitCode = 0;
 

@@ -15,7 +15,7 @@ void print(FILE *f, const QString &line)
 }
 } // namespace
 
-int runCommandLineCheck(const QStringList &files, FILE *out, FILE *err)
+int runCommandLineCheck(const QStringList &files, FILE *out, FILE *err, bool where)
 {
     bool findings = false;
     bool unreadable = false;
@@ -36,6 +36,16 @@ int runCommandLineCheck(const QStringList &files, FILE *out, FILE *err)
         if (!loaded) {
             print(err, QStringLiteral("tavro32: cannot read %1: %2").arg(name, error));
             unreadable = true;
+            continue;
+        }
+        if (where) {
+            const auto found = TagPairCheck::findings(loaded->text);
+            for (const TagPairCheck::Finding &f : found) {
+                const auto [line, column] = f.at < 0 ? std::pair<qsizetype, qsizetype>{1, 1}
+                                                     : TagPairCheck::lineAndColumn(loaded->text, f.at);
+                print(out, QStringLiteral("%1:%2:%3: ").arg(name).arg(line).arg(column) + f.message);
+            }
+            findings = findings || !found.empty();
             continue;
         }
         const TagPairCheck::Counts counts = TagPairCheck::count(loaded->text);

@@ -167,6 +167,74 @@ std::vector<QString> messages(const Row &row, qsizetype opening, qsizetype closi
     return out;
 }
 
+namespace {
+std::vector<qsizetype> placesOf(QStringView text, const char *pattern)
+{
+    std::vector<qsizetype> at;
+    const qsizetype length = static_cast<qsizetype>(qstrlen(pattern));
+    const QChar first(static_cast<char16_t>(pattern[0]));
+    for (qsizetype i = text.indexOf(first); i >= 0; i = text.indexOf(first, i + 1))
+        if (matchesAt(text, i, pattern, length))
+            at.push_back(i);
+    return at;
+}
+} // namespace
+
+std::vector<Finding> findings(QStringView text)
+{
+    std::vector<Finding> out;
+    const Counts counts = count(text);
+    for (int r = 0; r < kRows; ++r) {
+        const Row &row = kTable[r];
+        const std::vector<QString> said = messages(row, counts.opening[r], counts.closing[r]);
+        if (said.empty())
+            continue;
+        const std::vector<qsizetype> open = placesOf(text, row.opening);
+        const std::vector<qsizetype> close = placesOf(text, row.closing);
+        std::vector<qsizetype> places;
+        if (row.kind == Row::Single) {
+            const auto nth = [](const std::vector<qsizetype> &v, std::size_t k) { return k < v.size() ? v[k] : -1; };
+            if (open.size() != 1)
+                places.push_back(open.empty() ? nth(close, 0) : open[1]);
+            if (close.size() != 1)
+                places.push_back(close.empty() ? nth(open, 0) : close[1]);
+        } else {
+            // Pair them as a stack does; the first one left over is the place.
+            std::vector<qsizetype> stack;
+            qsizetype firstLoneClosing = -1;
+            std::size_t o = 0, c = 0;
+            while (o < open.size() || c < close.size()) {
+                if (c == close.size() || (o < open.size() && open[o] < close[c])) {
+                    stack.push_back(open[o++]);
+                } else if (!stack.empty()) {
+                    stack.pop_back();
+                    ++c;
+                } else {
+                    if (firstLoneClosing < 0)
+                        firstLoneClosing = close[c];
+                    ++c;
+                }
+            }
+            places.push_back(open.size() < close.size() ? firstLoneClosing : (stack.empty() ? -1 : stack.front()));
+        }
+        for (std::size_t k = 0; k < said.size(); ++k)
+            out.push_back({said[k], k < places.size() ? places[k] : -1});
+    }
+    return out;
+}
+
+std::pair<qsizetype, qsizetype> lineAndColumn(QStringView text, qsizetype position)
+{
+    position = qBound(qsizetype(0), position, text.size());
+    const QStringView before = text.left(position);
+    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    qsizetype column = 1;
+    for (qsizetype i = lineStart; i < position; ++i)
+        if (!(text[i].isLowSurrogate() && i > lineStart && text[i - 1].isHighSurrogate()))
+            ++column;
+    return {before.count(u'\n') + 1, column};
+}
+
 QString finishedCaption(qsizetype length)
 {
     return QStringLiteral("Finished Checking Document   - ") + signPlace(length) + QStringLiteral(" bytes");

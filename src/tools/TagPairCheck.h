@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace tavro {
@@ -32,6 +33,21 @@ Counts count(QStringView text);
 
 /// The messages a row gives for its counts, in the order they are shown (none when all is well).
 std::vector<QString> messages(const Row &row, qsizetype opening, qsizetype closing);
+
+/// A message of the check and the place of a tag it is about: for a missing closing the first
+/// opening left without one, for a missing opening the first closing left without one (each
+/// row's texts paired as a stack pairs them), for "Too Many" the second occurrence, for a
+/// missing opening or closing of a single element the other tag. -1 when there is no such tag.
+struct Finding
+{
+    QString message;
+    qsizetype at = -1;
+};
+/// Every message of the check on `text`, row by row, as messages() gives them, with its place.
+std::vector<Finding> findings(QStringView text);
+
+/// 1-based line and column of a position; the column counts characters (a surrogate pair is one).
+std::pair<qsizetype, qsizetype> lineAndColumn(QStringView text, qsizetype position);
 
 /// "Finished Checking Document   - " + the length with a blank in the sign place + " bytes".
 QString finishedCaption(qsizetype length);

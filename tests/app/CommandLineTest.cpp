@@ -26,7 +26,13 @@ TEST(CommandLineTest, Parsing)
     EXPECT_EQ(several.file, QDir::current().absoluteFilePath("a.html"));
     EXPECT_EQ(several.moreFiles, (QStringList{"/b c.html", QDir::current().absoluteFilePath("-d.html")}));
 
-    for (const QStringList &bad : {QStringList{"-x"}, QStringList{"a.html", "--bogus"}}) {
+    const CommandLine check = parse({"--where", "--check", "a.html", "-"});
+    EXPECT_EQ(check.action, CommandLine::Action::Check);
+    EXPECT_EQ(check.checkFiles, (QStringList{"a.html", "-"}));
+    EXPECT_TRUE(check.where);
+    EXPECT_FALSE(parse({"--check", "a.html"}).where);
+
+    for (const QStringList &bad : {QStringList{"-x"}, QStringList{"a.html", "--bogus"}, QStringList{"--where", "a.html"}}) {
         const CommandLine c = parse(bad);
         EXPECT_EQ(c.action, CommandLine::Action::Print);
         EXPECT_EQ(c.exitCode, 2);

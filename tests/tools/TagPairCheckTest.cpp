@@ -265,5 +265,60 @@ TEST(CommandLineCheckTest, OutputAndExitStatus)
     EXPECT_EQ(code, 2);
 }
 
+TEST(CommandLineCheckTest, WhereGivesEachFindingTheLineAndColumnOfItsTag)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, const QString &text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        return f.fileName();
+    };
+    const auto run = [](const QStringList &files, bool where, int *code) {
+        FILE *out = std::tmpfile();
+        *code = runCommandLineCheck(files, out, stderr, where);
+        std::rewind(out);
+        QByteArray bytes;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, out)) > 0)
+            bytes.append(buf, static_cast<qsizetype>(n));
+        std::fclose(out);
+        return QString::fromUtf8(bytes);
+    };
+    // Hand-written, over several lines, CR LF breaks, a character outside the BMP before a tag.
+    const QString page = write("page.html", "<html><head><title>x</title></head>\r\n<body>\r\n<B>one <b>two</B>\r\n"
+                                            "  <table border=1><tr><td>\u00E9\U0001D11E <UL>x</ul></UL>\r\n</body></html>");
+    const QString heads = write("heads.html", kValid + "\n<HEAD>");
+    const QString title = write("title.html", "<html><head>x</title></head><body></body></html>");
+    const QString good = write("good.html", kValid);
+    int code = -1;
+    const QString where = run({page, heads, title, good}, true, &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(where.toStdString(), (page + ":3:1: Missing 1 closing Bold tag!\n"
+                                    + page + ":4:3: Missing 1 closing Table tag!\n"
+                                    + page + ":4:23: Missing 1 closing Table Data tag!\n"
+                                    + page + ":4:19: Missing 1 closing Table Row tag!\n"
+                                    + page + ":4:40: Missing 1 opening Unordered List (UL) tag!\n"
+                                    + heads + ":2:1: Too Many (2) opening Head tags.\n"
+                                    + title + ":1:14: Missing opening Title tag!\n")
+                                       .toStdString());
+    // The same findings as without --where, in the same order.
+    const QString plain = run({page, heads, title}, false, &code);
+    QStringList messages;
+    for (const QString &line : where.split('\n', Qt::SkipEmptyParts))
+        messages << line.section(": ", 1);
+    QStringList plainMessages;
+    for (const QString &line : plain.split('\n', Qt::SkipEmptyParts))
+        plainMessages << line.section(": ", 1);
+    EXPECT_EQ(messages, plainMessages);
+    EXPECT_EQ(run({good}, true, &code), "");
+    EXPECT_EQ(code, 0);
+
+    // A whole-document finding with no tag to point at stands at the top.
+    const QString bare = write("bare.txt", "no markup");
+    EXPECT_TRUE(run({bare}, true, &code).startsWith(bare + ":1:1: Missing opening Head tag!\n"));
+}
+
 } // namespace
 } // namespace tavro::test
