@@ -3,6 +3,7 @@
 #include "platform/AsciiFold.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -13,14 +14,29 @@ namespace {
 
 enum Kind : unsigned { Void = 1, OptionalEnd = 2, OptionalStart = 4, RawText = 8 };
 
+// What each ASCII character is to the scanner, looked up once per character; other characters
+// ask QChar.
+enum CharClass : unsigned char { NameChar = 1, Blank = 2 };
+constexpr auto kAscii = [] {
+    std::array<unsigned char, 128> table{};
+    for (int c = 0; c < 128; ++c) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+            || c == ':' || c == '.')
+            table[c] |= NameChar;
+        if (c == ' ' || (c >= 9 && c <= 13))
+            table[c] |= Blank;
+    }
+    return table;
+}();
+
 inline bool isNameChar(char16_t c)
 {
-    return QChar::isLetterOrNumber(c) || c == u'-' || c == u'_' || c == u':' || c == u'.';
+    return c < 128 ? (kAscii[c] & NameChar) : QChar::isLetterOrNumber(c);
 }
 
 inline bool isBlank(char16_t c)
 {
-    return QChar::isSpace(c);
+    return c < 128 ? (kAscii[c] & Blank) : QChar::isSpace(c);
 }
 
 /// A small open-addressing map from name keys (never 0) to counts or kinds: one lookup per tag,
@@ -157,8 +173,11 @@ Result match(QStringView text)
 {
     Result result;
     std::vector<Tag> &tags = result.tags;
+    std::vector<int> &problems = result.problems;
     const char16_t *s = text.utf16();
     const int n = static_cast<int>(text.size());
+    // Room for a tag every eight characters, more than markup has; pages not written to cost nothing.
+    tags.reserve(static_cast<std::size_t>(n / 8 + 16));
     const KeyMap &kindOf = kinds();
     NameKeys names;
     KeyMap openCount; // how many elements of each name are on the stack
@@ -272,7 +291,10 @@ Result match(QStringView text)
             continue;
         }
         if (openCount.value(key) == 0) {
-            tags[index].problem = !(kind & OptionalStart);
+            if (!(kind & OptionalStart)) {
+                tags[index].problem = true;
+                problems.push_back(index);
+            }
             continue;
         }
         for (;;) {
@@ -284,16 +306,18 @@ Result match(QStringView text)
                 tags[index].partner = open.tag;
                 break;
             }
-            if (!(open.kind & OptionalEnd))
+            if (!(open.kind & OptionalEnd)) {
                 tags[open.tag].problem = true;
+                problems.push_back(open.tag);
+            }
         }
     }
     for (const Open &open : stack)
-        if (!(open.kind & OptionalEnd))
+        if (!(open.kind & OptionalEnd)) {
             tags[open.tag].problem = true;
-    for (int k = 0; k < static_cast<int>(tags.size()); ++k)
-        if (tags[k].problem)
-            result.problems.push_back(k);
+            problems.push_back(open.tag);
+        }
+    std::sort(problems.begin(), problems.end());
     return result;
 }
 
