@@ -2,6 +2,7 @@
 #include "documents/Recovery.h"
 
 #include "platform/HtmlHighlighter.h"
+#include "platform/TagMarks.h"
 #include "platform/TextEditor.h"
 #include "platform/TextFile.h"
 
@@ -13,8 +14,8 @@ namespace {
 
 using tavro::TextEditor;
 
-/// An editor as a document window has it: coloured, with a screen-sized viewport. Shown, it
-/// also paints after every change, as on screen.
+/// An editor as a document window has it: coloured, its tags marked, with a screen-sized
+/// viewport. Shown, it also paints after every change, as on screen.
 struct Editor
 {
     TextEditor editor;
@@ -22,6 +23,7 @@ struct Editor
     {
         editor.resize(1000, 700);
         new tavro::HtmlHighlighter(&editor);
+        new tavro::TagMarks(&editor);
         if (shown)
             editor.show();
     }
@@ -63,6 +65,8 @@ void keystroke(benchmark::State &state, bool atEnd, bool shown = false)
     Editor e(shown);
     e.editor.setText(tavro::bench::generatedHtml(state.range(0)));
     e.editor.setSelStart(atEnd ? e.editor.textLength() : e.editor.textLength() / 2);
+    // The tags matched once, as after a pause in typing: the keys then move their highlights.
+    e.editor.findChild<tavro::TagMarks *>()->refresh();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         e.editor.replaceSelection(QStringLiteral("x"));

@@ -1,0 +1,51 @@
+#include "BenchDocuments.h"
+
+#include "platform/HtmlHighlighter.h"
+#include "platform/TagMarks.h"
+#include "platform/TagMatcher.h"
+#include "platform/TextEditor.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+/// The matcher alone, on text already taken out of the editor.
+void BM_MatchTags(benchmark::State &state)
+{
+    const QString text = tavro::bench::generatedHtml(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tavro::TagMatcher::match(text));
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_MatchTags)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+/// What the pause after typing costs in a shown document window: the text taken out of the
+/// editor, matched, and the highlights near the view handed back. A "<B>" without partner in
+/// the middle and one on screen give it marks to make.
+void BM_LiveTagMatching(benchmark::State &state)
+{
+    tavro::TextEditor editor;
+    editor.resize(1000, 700);
+    new tavro::HtmlHighlighter(&editor);
+    auto *marks = new tavro::TagMarks(&editor);
+    QString text = tavro::bench::generatedHtml(state.range(0));
+    text.insert(text.indexOf(QStringLiteral("\n<TR>"), text.size() / 2) + 1, QStringLiteral("<B>"));
+    text.insert(text.indexOf(QStringLiteral("<TR>")), QStringLiteral("<B>"));
+    editor.setText(text);
+    editor.show();
+    editor.setSelStart(static_cast<int>(text.indexOf(QStringLiteral("bold"), text.size() / 2)) + 2); // in a word
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.replaceSelection(QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        marks->refresh();
+    }
+    if (marks->result().problems.size() != 2)
+        state.SkipWithError("the two marks were not found");
+}
+BENCHMARK(BM_LiveTagMatching)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+} // namespace
