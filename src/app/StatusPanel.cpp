@@ -28,6 +28,7 @@ StatusPanel::StatusPanel(QWidget *parent)
     setSizeGripEnabled(false);
 
     m_info = makeLabel(QStringLiteral("info"), QString(), this);
+    m_info->setTextFormat(Qt::PlainText); // messages may name tags, such as "<B>"
     m_info->setMouseTracking(true);
     m_info->installEventFilter(this);
     addWidget(m_info, 1);

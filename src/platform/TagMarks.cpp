@@ -4,6 +4,7 @@
 
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextBlock>
 #include <QToolTip>
 #include <algorithm>
@@ -277,7 +278,8 @@ bool TagMarks::eventFilter(QObject *watched, QEvent *event)
         QToolTip::hideText(); // a mark's tooltip does not stay over other text
         return QObject::eventFilter(watched, event);
     }
-    QToolTip::showText(help->globalPos(), text, static_cast<QWidget *>(watched));
+    // The text names tags: shown as markup, "<B>" would turn the rest bold and vanish itself.
+    QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text), static_cast<QWidget *>(watched));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/TextEditor.h"
 
 #include <QHelpEvent>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QToolTip>
 
@@ -52,14 +53,18 @@ protected:
         return out;
     }
 
-    /// Sends a tooltip request as hovering does; gives what the tooltip shows.
+    /// Sends a tooltip request as hovering does; gives what the tooltip shows (its text as the
+    /// tooltip's label reads it: as rich text when it looks like markup).
     static QString hover(QWidget *widget, QPoint at)
     {
         QToolTip::hideText();
         QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
         QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
         QApplication::sendEvent(widget, &event);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        if (!QToolTip::isVisible())
+            return {};
+        const QString tip = QToolTip::text();
+        return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
     }
 
     void key(const char *sequence)
@@ -179,6 +184,9 @@ TEST_F(TagMarksTest, NextProblemVisitsEachMarkedTag)
     }
     EXPECT_EQ(visited, (QStringList{"<B> <B> at line 1 has no </B>", "</i> </I> at line 2 has no <I>",
                                     "<TABLE> <TABLE> at line 3 has no </TABLE>", "<B> <B> at line 1 has no </B>"}));
+    const QLabel *info = main().statusPanel()->infoLabel();
+    EXPECT_TRUE(info->textFormat() == Qt::PlainText || !Qt::mightBeRichText(info->text()))
+        << "the info bar shows the tags as written, not as markup";
 
     openDocument("<p>fine<br>\n<b>x</b>");
     choose("mnunextproblem");
