@@ -4,7 +4,6 @@
 
 #include <QHelpEvent>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QTextBlock>
 #include <QToolTip>
 #include <algorithm>
@@ -278,8 +277,12 @@ bool TagMarks::eventFilter(QObject *watched, QEvent *event)
         QToolTip::hideText(); // a mark's tooltip does not stay over other text
         return QObject::eventFilter(watched, event);
     }
-    // The text names tags: shown as markup, "<B>" would turn the rest bold and vanish itself.
-    QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text), static_cast<QWidget *>(watched));
+    // The text names tags, and a tooltip that starts with a tag is read as markup: "<B>" would
+    // turn the rest bold and vanish, and the markup would be wrapped into a narrow box. A word
+    // joiner (invisible) after the first "<" keeps it plain text, shown as written on one row.
+    QString shown = text;
+    shown.insert(shown.indexOf(u'<') + 1, QChar(0x2060));
+    QToolTip::showText(help->globalPos(), shown, static_cast<QWidget *>(watched));
     return true;
 }
 

@@ -53,8 +53,9 @@ protected:
         return out;
     }
 
-    /// Sends a tooltip request as hovering does; gives what the tooltip shows (its text as the
-    /// tooltip's label reads it: as rich text when it looks like markup).
+    /// Sends a tooltip request as hovering does; gives what the tooltip shows: its text as the
+    /// tooltip's label reads it (as rich text when it looks like markup), without the characters
+    /// that show nothing.
     static QString hover(QWidget *widget, QPoint at)
     {
         QToolTip::hideText();
@@ -63,8 +64,11 @@ protected:
         QApplication::sendEvent(widget, &event);
         if (!QToolTip::isVisible())
             return {};
-        const QString tip = QToolTip::text();
-        return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        QString tip = QToolTip::text();
+        if (Qt::mightBeRichText(tip))
+            tip = QTextDocumentFragment::fromHtml(tip).toPlainText();
+        tip.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+        return tip;
     }
 
     void key(const char *sequence)
@@ -104,6 +108,7 @@ TEST_F(TagMarksTest, TagsWithoutPartnerAreMarkedAfterAPauseInTyping)
     const int b = static_cast<int>(text.indexOf("<B>"));
     const QRect at = ed->cursorRect(ed->cursorForText(b + 1, 0));
     EXPECT_EQ(hover(ed->viewport(), at.center()), "<B> at line 4 has no </B>");
+    EXPECT_FALSE(Qt::mightBeRichText(QToolTip::text())) << "plain text: as markup it is wrapped into a narrow box";
     EXPECT_EQ(hover(ed->lineNumberArea(), QPoint(2, at.center().y())), "<B> at line 4 has no </B>");
     const QRect other = ed->cursorRect(ed->cursorForText(static_cast<int>(text.indexOf("one")) + 1, 0));
     EXPECT_EQ(hover(ed->viewport(), other.center()), "");
