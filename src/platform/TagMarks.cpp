@@ -1,5 +1,6 @@
 #include "TagMarks.h"
 
+#include "platform/PaletteColours.h"
 #include "platform/TextEditor.h"
 
 #include <QHelpEvent>
@@ -18,17 +19,20 @@ struct Colours
 {
     QColor partner; // the tag at the caret and its partner
     QColor alone;   // the tag at the caret when it lacks a partner
-    QColor mark;    // underline and gutter mark of a tag without a partner
+    QColor mark;    // underline of a tag without a partner
+    QColor gutter;  // its mark in the gutter
 };
 
-// Every colour of the tag highlights, in one place; the partner takes the palette's selection
-// colour, faded, so it reads on light and dark themes alike.
+// Every colour of the tag highlights, in one place. The partner takes the palette's selection
+// colour, faded; the mark is a red made to stand out from the text's background as a line
+// must (a contrast of 3 to 1), on light and dark themes alike.
 Colours colours(const QPalette &palette)
 {
     Colours c;
     c.partner = palette.color(QPalette::Highlight);
     c.partner.setAlpha(70);
-    c.mark = QColor(0xD0, 0x20, 0x20);
+    c.mark = PaletteColours::readable(QColor(0xD0, 0x20, 0x20), palette.color(QPalette::Base), 3.0);
+    c.gutter = PaletteColours::readable(c.mark, palette.color(QPalette::AlternateBase), 3.0);
     c.alone = c.mark;
     c.alone.setAlpha(70);
     return c;
@@ -49,6 +53,12 @@ TagMarks::TagMarks(TextEditor *editor)
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateMarks(false); });
     editor->viewport()->installEventFilter(this);
     editor->lineNumberArea()->installEventFilter(this);
+    // A new theme: the highlights again, in its colours.
+    PaletteColours::follow(editor, [this] {
+        m_caretTag = -2;
+        updateMarks(true);
+        updateCaretTag();
+    });
 }
 
 void TagMarks::onEdited()
@@ -132,14 +142,14 @@ void TagMarks::updateMarks(bool force)
     const auto &problems = m_result.problems;
     auto it = std::lower_bound(problems.begin(), problems.end(), m_marked.first,
                                [&](int k, int at) { return tags[static_cast<std::size_t>(k)].end() < at; });
-    const QColor mark = colours(m_editor->palette()).mark;
+    const Colours c = colours(m_editor->palette());
     for (; it != problems.end() && tags[static_cast<std::size_t>(*it)].start <= m_marked.second; ++it) {
         const Tag &t = tags[static_cast<std::size_t>(*it)];
         QTextEdit::ExtraSelection s;
         s.cursor = m_editor->cursorForText(t.start, t.length);
         s.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        s.format.setUnderlineColor(mark);
-        s.format.setProperty(TextEditor::kGutterMark, mark);
+        s.format.setUnderlineColor(c.mark);
+        s.format.setProperty(TextEditor::kGutterMark, c.gutter);
         s.format.setToolTip(problemText(*it));
         m_markSelections.append(s);
     }

@@ -1,6 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "documents/DocumentWindow.h"
+#include "platform/PaletteColours.h"
 #include "platform/TagMarks.h"
 #include "platform/TextEditor.h"
 
@@ -214,6 +215,25 @@ TEST_F(TagMarksTest, PositionsInALongLineHeldInPieces)
     ed->setSelStart(div + 1);
     key("Ctrl+Shift+J");
     EXPECT_EQ(ed->selText(), ed->text().mid(div, ed->text().indexOf("</div>", div) + 6 - div));
+}
+
+TEST_F(TagMarksTest, MarksStandOutOnLightAndDarkThemes)
+{
+    TextEditor *ed = openDocument("<p>x\n<b>y");
+    ASSERT_TRUE(matched());
+    for (const QPalette &palette : {QApplication::palette(), PaletteColours::dark()}) {
+        ed->setPalette(palette);
+        settle();
+        const QList<QTextEdit::ExtraSelection> shown = ed->extraSelections();
+        ASSERT_EQ(highlighted(true), QStringList{"<b>"});
+        const QTextEdit::ExtraSelection &mark = shown.last();
+        const QColor base = palette.color(QPalette::Base);
+        EXPECT_GE(PaletteColours::contrast(mark.format.underlineColor(), base), 3.0) << base.name().toStdString();
+        EXPECT_GE(PaletteColours::contrast(mark.format.property(TextEditor::kGutterMark).value<QColor>(),
+                                           palette.color(QPalette::AlternateBase)),
+                  3.0)
+            << base.name().toStdString();
+    }
 }
 
 TEST_F(TagMarksTest, PreferenceTurnsTheMarksOff)
