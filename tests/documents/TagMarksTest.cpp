@@ -60,7 +60,8 @@ protected:
     static QString hover(QWidget *widget, QPoint at)
     {
         QToolTip::hideText();
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
+            return QStringLiteral("(the last tooltip stayed)");
         QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
         QApplication::sendEvent(widget, &event);
         if (!QToolTip::isVisible())
@@ -141,8 +142,9 @@ TEST_F(TagMarksTest, TheTagAtTheCaretAndItsPartnerAreHighlighted)
         const QColor shown = ed->extraSelections().first().format.background().color();
         if (QString(c.caretAfter) == "<A")
             partner = shown;
-        if (QString(c.caretAfter) == "<b")
+        if (QString(c.caretAfter) == "<b") {
             EXPECT_NE(shown, partner) << "a tag without partner is shown as such";
+        }
     }
 }
 
