@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -82,6 +83,43 @@ void BM_KeystrokePainted(benchmark::State &state) { keystroke(state, false, true
 BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeAtTheEnd)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokePainted)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
+
+/// The steps of a typed key one at a time, so that a slower step shows by name: the key event
+/// through the editor (the text change, the colouring of the changed line, the layout, the tag
+/// highlights moved), the status bar's counters, and the paint that follows on screen. Each
+/// benchmark times one step; the others run untimed (a fixed number of keys: the benchmark
+/// library would otherwise run keys until the timed step alone added up to its minimum time).
+enum class KeyStep { KeyEvent, Counters, Paint };
+void keyStep(benchmark::State &state, KeyStep timed)
+{
+    Editor e;
+    e.editor.setText(tavro::bench::generatedHtml(state.range(0)));
+    e.editor.setSelStart(e.editor.textLength() / 2);
+    e.editor.findChild<tavro::TagMarks *>()->refresh();
+    QCoreApplication::processEvents();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    const auto step = [&](KeyStep which, const auto &run) {
+        if (which != timed)
+            state.PauseTiming();
+        run();
+        if (which != timed)
+            state.ResumeTiming();
+    };
+    for (auto _ : state) {
+        step(KeyStep::KeyEvent, [&] { QCoreApplication::sendEvent(&e.editor, &key); });
+        step(KeyStep::Counters, [&] {
+            benchmark::DoNotOptimize(e.editor.textLength() + e.editor.lineBreakCount());
+            benchmark::DoNotOptimize(e.editor.lineFromChar(e.editor.selStart()));
+        });
+        step(KeyStep::Paint, [] { QCoreApplication::processEvents(); });
+    }
+}
+void BM_KeyStepKeyEvent(benchmark::State &state) { keyStep(state, KeyStep::KeyEvent); }
+void BM_KeyStepCounters(benchmark::State &state) { keyStep(state, KeyStep::Counters); }
+void BM_KeyStepPaint(benchmark::State &state) { keyStep(state, KeyStep::Paint); }
+BENCHMARK(BM_KeyStepKeyEvent)->Arg(20 << 10)->Arg(10 << 20)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_KeyStepCounters)->Arg(20 << 10)->Arg(10 << 20)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_KeyStepPaint)->Arg(20 << 10)->Arg(10 << 20)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 void BM_SelectAll(benchmark::State &state)
 {
