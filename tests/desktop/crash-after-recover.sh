@@ -39,11 +39,7 @@ kill -9 $app; wait $app 2>/dev/null
 run=2
 for when in removed 0.3; do
   left=("$journals"/*/*.journal)
-  "$program" --new-instance >"$home/run$run.log" 2>&1 &
-  app=$!
-  dialog=$(window 'Recover Documents') || fail "no recovery offered (run $run)"
-  focus "$dialog"
-  xdotool key Return
+  start_and_recover "$home/run$run.log" || fail "no recovery offered (run $run)"
   if [[ $when == removed ]]; then
     # Killed the moment a journal it recovered from is gone.
     for _ in $(seq 30000); do
@@ -61,11 +57,7 @@ for when in removed 0.3; do
   run=$((run + 1))
 done
 
-"$program" --new-instance >"$home/run$run.log" 2>&1 &
-app=$!
-dialog=$(window 'Recover Documents') || fail "no recovery offered at the end"
-focus "$dialog"
-xdotool key Return
+start_and_recover "$home/run$run.log" || fail "no recovery offered at the end"
 main=$(window 'TAVRO-32.*big\.html') || fail "no recovered document"
 focus "$main"
 xdotool key ctrl+s

@@ -30,11 +30,7 @@ journal_with '' 'typed <P>named</P>' >/dev/null || fail "not journaled: $(ls -R 
 kill -9 $app; wait $app 2>/dev/null
 a_unchanged || fail "D/a changed before recovery"
 
-"$program" --new-instance >"$home/run2.log" 2>&1 &
-app=$!
-dialog=$(window 'Recover Documents') || fail "no recovery offered"
-focus "$dialog"
-xdotool key Return
+start_and_recover "$home/run2.log" || fail "no recovery offered"
 main=$(window 'TAVRO-32.*b\.html') || fail "the recovered document is not named by its file: $(xdotool search --name TAVRO getwindowname %@ 2>&1)"
 focus "$main"
 xdotool key ctrl+s

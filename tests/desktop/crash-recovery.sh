@@ -38,11 +38,7 @@ sed '1,/^$/d' "$untitled_before" >"$home/untitled.expected"
 kill -9 $app; wait $app 2>/dev/null
 cmp -s <(printf '<P>named</P>\n') "$home/page.html" || fail "the file changed before recovery"
 
-"$program" --new-instance >"$home/run2.log" 2>&1 &
-app=$!
-dialog=$(window 'Recover Documents') || fail "no recovery offered"
-focus "$dialog"
-xdotool key Return   # OK: every document is recovered
+start_and_recover "$home/run2.log" || fail "no recovery offered"
 # The untitled one came last and is active.
 main=$(window 'TAVRO-32.*Untitled') || fail "no main window with the recovered documents"
 # The untitled document was journaled again by the new program with the same text.

@@ -73,3 +73,14 @@ journal_with() {
   done
   return 1
 }
+
+# start_and_recover LOG: starts $program (its output to LOG; its process in `app`) and answers
+# its recovery question with OK, so that every document is recovered; fails when none is asked.
+start_and_recover() {
+  "$program" --new-instance >"$1" 2>&1 &
+  app=$!
+  local dialog
+  dialog=$(window 'Recover Documents') || return 1
+  focus "$dialog"
+  xdotool key Return
+}

@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/Contrast.h"
 
 #include "documents/DocumentWindow.h"
 #include "platform/HtmlHighlighter.h"
@@ -160,31 +161,9 @@ TEST_F(HighlightedDocumentTest, LinesFarBelowAreColouredWhenTheyComeIntoView)
     EXPECT_EQ(coloursOf(last.previous()).size(), 1) << "the end of the long comment";
 }
 
-/// Contrast ratio as WCAG 2 defines it: (L1 + 0.05) / (L2 + 0.05) of the relative luminances
-/// L = 0.2126 R + 0.7152 G + 0.0722 B of the linearised sRGB channels, the lighter first.
-double wcagContrast(const QColor &a, const QColor &b)
-{
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const auto luminance = [&](const QColor &c) {
-        return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-/// The application palette as it was, whatever a test does with it.
-struct KeepApplicationPalette
-{
-    QPalette saved = QApplication::palette();
-    ~KeepApplicationPalette() { QApplication::setPalette(saved); }
-};
-
 TEST_F(HighlightedDocumentTest, SyntaxColoursAndLineNumbersReadOnALightAndADarkTheme)
 {
-    const KeepApplicationPalette keep;
+    const KeepApplicationLook keep;
     DocumentWindow *doc = main().NewDocumentWindow();
     TextEditor *ed = doc->editor();
     auto *highlighter = ed->findChild<HtmlHighlighter *>();
