@@ -173,6 +173,8 @@ TEST_F(LivePreviewTest, ServesTheFolderAndRefusesEverythingElse)
     const quint16 port = static_cast<quint16>(url.port());
     const QByteArray token = url.path().split('/').value(1).toLatin1();
     const QByteArray in = "/" + token + "/1/";
+    // The token with only its last character changed (never to itself).
+    const QByteArray wrongLast = token.left(token.size() - 1) + (token.endsWith('0') ? "1" : "0");
 
     const struct
     {
@@ -198,7 +200,7 @@ TEST_F(LivePreviewTest, ServesTheFolderAndRefusesEverythingElse)
         {"GET", "/" + token + "/2/page.html", 404, {}},
         {"GET", "/1/page.html", 404, {}},
         {"GET", "/" + token.toUpper() + "/1/page.html", 404, {}},
-        {"GET", "/" + token.left(31) + "0/1/page.html", 404, {}},
+        {"GET", "/" + wrongLast + "/1/page.html", 404, {}},
         {"GET", "/" + token + "0/1/page.html", 404, {}},
         {"GET", "/page.html", 404, {}},
         {"POST", in + "page.html", 405, {}},
