@@ -121,6 +121,27 @@ BENCHMARK(BM_KeyStepKeyEvent)->Arg(20 << 10)->Arg(10 << 20)->Unit(benchmark::kMi
 BENCHMARK(BM_KeyStepCounters)->Arg(20 << 10)->Arg(10 << 20)->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_KeyStepPaint)->Arg(20 << 10)->Arg(10 << 20)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
+/// A letter and Backspace in the widest line on screen (typing makes it the widest, Backspace
+/// makes it shorter again), painted: what correcting a typo costs in a line of a large page.
+void BM_KeyAndBackspaceInTheWidestLine(benchmark::State &state)
+{
+    Editor e;
+    const QString text = tavro::bench::generatedHtml(state.range(0));
+    e.editor.setText(text);
+    e.editor.setSelStart(static_cast<int>(text.indexOf(QStringLiteral("</A>"), text.size() / 2)));
+    e.editor.findChild<tavro::TagMarks *>()->refresh();
+    QCoreApplication::processEvents();
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    for (auto _ : state) {
+        QCoreApplication::sendEvent(&e.editor, &letter);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendEvent(&e.editor, &backspace);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_KeyAndBackspaceInTheWidestLine)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
+
 void BM_SelectAll(benchmark::State &state)
 {
     Editor e;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPlainTextDocumentLayout>
 #include <vector>
 
@@ -14,6 +15,12 @@ namespace tavro {
 /// Colouring code reports the lines it coloured here (restyled); the layout lays out the text's
 /// real change as the text control would without colours, and each coloured line on its own, so
 /// a key repaints only the lines that look different.
+///
+/// It also lays out a line changed by a key itself when lines do not wrap, and keeps the width
+/// of the widest line it has laid out: the plain-text layout, when the widest line gets shorter,
+/// looks at every line of the document for the next widest, so each key in that line cost
+/// time in proportion to the document. The width reported grows as lines grow and does not
+/// shrink while typing (as in Scintilla); a new text or another font starts it again.
 class RestylingLayout : public QPlainTextDocumentLayout
 {
     Q_OBJECT
@@ -29,8 +36,14 @@ public:
     void flush();
 
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    QSizeF documentSize() const override;
 
 private:
+    /// Lays out a change to the text: the one line it changed, here, when that is possible;
+    /// else as the plain-text layout does. True when the height of a line changed.
+    bool layOutChange(int from, int removed, int added);
+    bool layOutLine(const QTextBlock &block, qreal width);
+
     struct Change
     {
         int from;
@@ -39,6 +52,9 @@ private:
     };
     Change m_change{-1, 0, 0}; // the text's own change, as the document reported it
     std::vector<int> m_restyled; // block numbers
+    int m_blocks = 1;            // the block count the plain-text layout last saw
+    qreal m_widest = 0;          // the widest line laid out here, with its margins
+    QFont m_widestFont;          // the font it was measured in
 };
 
 } // namespace tavro

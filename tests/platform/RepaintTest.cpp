@@ -79,6 +79,7 @@ TEST(RepaintTest, TheScreenAfterAKeyIsWhatAFreshEditorShows)
         {"Backspace joining two lines", static_cast<int>(text.indexOf("<P")), "\b"},
         {"Enter in the middle of a line", static_cast<int>(text.indexOf("Line 5")), "\n"},
         {"a wrapped line that gains a row", static_cast<int>(text.indexOf("Line 2")), QString(30, u'w'), true},
+        {"a letter in the widest line, taken back", static_cast<int>(text.indexOf("Line 39")) + 4, "x\b"},
     };
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +127,61 @@ TEST(RepaintTest, ALetterRepaintsItsLineOnly)
     ASSERT_FALSE(painted.region.isEmpty());
     EXPECT_LE(painted.region.boundingRect().height(), 2 * lineHeight)
         << "painted " << painted.region.boundingRect().height() << " of " << shown.editor.viewport()->height();
+}
+
+// The horizontal scroll range takes in each line as it grows, so what is typed at the end of the
+// widest line can be scrolled to; it does not shrink while typing, and starts again with a new
+// text or another font. Lines that wrap never need it.
+TEST(RepaintTest, TheHorizontalRangeFollowsTheWidestLine)
+{
+    QString text = QStringLiteral("<P>the widest line of this page, wider than the view by some way: it runs on and on past the edge</P>\n");
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("<P>row %1</P>\n").arg(i, 3, 10, QLatin1Char('0'));
+    ShownEditor shown(text);
+    QScrollBar *bar = shown.editor.horizontalScrollBar();
+    const int widest = bar->maximum();
+    ASSERT_GT(widest, 0);
+
+    const int end = static_cast<int>(text.indexOf("</P>", text.indexOf("widest")));
+    shown.editor.setSelStart(end);
+    QTest::keyClicks(&shown.editor, QString(40, u'w'));
+    ShownEditor::settle();
+    const int grown = bar->maximum();
+    EXPECT_GT(grown, widest + 100);
+    EXPECT_GT(bar->value(), 0) << "the caret at the end of the line is scrolled to";
+    EXPECT_TRUE(shown.editor.viewport()->rect().contains(shown.editor.cursorRect()));
+
+    // A shorter line grows past the widest too, on its own.
+    shown.editor.setSelStart(static_cast<int>(text.indexOf("row 005")));
+    QTest::keyClicks(&shown.editor, QString(160, u'v'));
+    ShownEditor::settle();
+    EXPECT_GT(bar->maximum(), grown);
+
+    for (int i = 0; i < 160; ++i)
+        QTest::keyClick(&shown.editor, Qt::Key_Backspace);
+    ShownEditor::settle();
+    EXPECT_GE(bar->maximum(), grown) << "kept while typing";
+
+    shown.editor.setText(QStringLiteral("<P>short</P>\n<P>lines</P>\n"));
+    ShownEditor::settle();
+    EXPECT_EQ(bar->maximum(), 0) << "a new text starts the range again";
+
+    shown.editor.setText(text);
+    ShownEditor::settle();
+    EXPECT_EQ(bar->maximum(), widest);
+    shown.editor.setSelStart(end);
+    QTest::keyClicks(&shown.editor, QString(40, u'w'));
+    QFont smaller = shown.editor.font();
+    smaller.setPointSizeF(smaller.pointSizeF() / 2);
+    shown.editor.setFont(smaller);
+    ShownEditor::settle();
+    EXPECT_LT(bar->maximum(), grown - 100) << "another font measures the lines again";
+
+    ShownEditor wrapped(text, true);
+    wrapped.editor.setSelStart(end);
+    QTest::keyClicks(&wrapped.editor, QString(80, u'w'));
+    ShownEditor::settle();
+    EXPECT_EQ(wrapped.editor.horizontalScrollBar()->maximum(), 0);
 }
 
 } // namespace
