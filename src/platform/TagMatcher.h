@@ -36,11 +36,14 @@ struct Tag
 {
     int start = 0;     ///< the "<"
     int length = 0;    ///< through its ">"
-    int partner = -1;  ///< index of the tag it pairs with, or -1
-    bool closing = false;
-    bool problem = false; ///< without a partner, and it needs one
+    // Twelve bytes a tag: a large page has millions. A tag takes three characters at least, so
+    // the largest document holds fewer than 2^29 of them.
+    int partner : 30 = -1;     ///< index of the tag it pairs with, or -1
+    bool closing : 1 = false;
+    bool problem : 1 = false;  ///< without a partner, and it needs one
     int end() const { return start + length; }
 };
+static_assert(sizeof(Tag) == 12);
 
 struct Result
 {
