@@ -23,7 +23,7 @@ BENCHMARK(BM_MatchTags)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMilliseco
 /// What the pause after typing costs in a shown document window: the text taken out of the
 /// editor, matched, and the highlights near the view handed back. A "<B>" without partner in
 /// the middle and one on screen give it marks to make.
-void BM_LiveTagMatching(benchmark::State &state)
+void liveTagMatching(benchmark::State &state, bool inBackground)
 {
     tavro::TextEditor editor;
     editor.resize(1000, 700);
@@ -41,11 +41,24 @@ void BM_LiveTagMatching(benchmark::State &state)
         editor.replaceSelection(QStringLiteral("x"));
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        marks->refresh();
+        if (!inBackground) {
+            marks->refresh();
+            continue;
+        }
+        marks->matchInBackground();
+        state.PauseTiming();
+        while (!marks->upToDate())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.ResumeTiming();
     }
     if (marks->result().problems.size() != 2)
         state.SkipWithError("the two marks were not found");
 }
+/// All of the matching, as a command that needs its result at once has it.
+void BM_LiveTagMatching(benchmark::State &state) { liveTagMatching(state, false); }
+/// What a pause in typing costs the editor's thread: the matching itself runs on another.
+void BM_LiveTagMatchingPauseOnTheEditorsThread(benchmark::State &state) { liveTagMatching(state, true); }
 BENCHMARK(BM_LiveTagMatching)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveTagMatchingPauseOnTheEditorsThread)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace

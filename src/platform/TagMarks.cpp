@@ -4,6 +4,7 @@
 #include "platform/TextEditor.h"
 
 #include <QHelpEvent>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolTip>
@@ -47,7 +48,8 @@ TagMarks::TagMarks(TextEditor *editor)
     m_timer.setObjectName(QStringLiteral("tagMatchTimer"));
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDelay);
-    connect(&m_timer, &QTimer::timeout, this, &TagMarks::refresh);
+    connect(&m_timer, &QTimer::timeout, this, &TagMarks::matchInBackground);
+    connect(&m_matching, &QFutureWatcher<TagMatcher::Result>::finished, this, &TagMarks::onMatched);
     connect(editor, &TextEditor::textEdited, this, &TagMarks::onEdited);
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &TagMarks::updateCaretTag);
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateMarks(false); });
@@ -64,6 +66,7 @@ TagMarks::TagMarks(TextEditor *editor)
 void TagMarks::onEdited()
 {
     // A keystroke only notes the change; the highlights made so far move with the text.
+    ++m_version;
     m_stale = true;
     m_timer.start();
 }
@@ -73,7 +76,32 @@ void TagMarks::refresh()
     m_timer.stop();
     if (!m_stale)
         return;
-    m_result = TagMatcher::match(m_editor->text());
+    takeResult(TagMatcher::match(m_editor->text()));
+}
+
+void TagMarks::matchInBackground()
+{
+    // One matching at a time: one that ends on a text changed since starts the next.
+    if (!m_stale || m_matching.isRunning())
+        return;
+    m_matchedVersion = m_version;
+    m_matching.setFuture(QtConcurrent::run([text = m_editor->text()] { return TagMatcher::match(text); }));
+}
+
+void TagMarks::onMatched()
+{
+    TagMatcher::Result result = m_matching.future().takeResult();
+    if (!m_stale)
+        return; // matched meanwhile by a command
+    if (m_matchedVersion == m_version)
+        takeResult(std::move(result));
+    else if (!m_timer.isActive())
+        matchInBackground(); // the pause after the last change ended while this ran
+}
+
+void TagMarks::takeResult(TagMatcher::Result result)
+{
+    m_result = std::move(result);
     m_stale = false;
     m_caretTag = -2;
     updateMarks(true);

@@ -2,6 +2,7 @@
 
 #include "platform/TagMatcher.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QTextEdit>
 #include <QTimer>
@@ -14,8 +15,9 @@ class TextEditor;
 /// highlighted, and every tag without a partner that needs one is underlined and marked in the
 /// gutter, with a tooltip that says what is missing (TagMatcher says which tags pair).
 ///
-/// The tags are matched a short while after typing stops, never on a keystroke; until then the
-/// highlights stay on the text they were put on. Only the marks near the visible part of the
+/// The tags are matched a short while after typing stops, never on a keystroke, on a thread of
+/// their own (a large document takes a while), and the result is taken only when the text has
+/// not changed meanwhile; until then the highlights stay on the text they were put on. Only the marks near the visible part of the
 /// document are handed to the editor, so the editor's work per keystroke and per paint stays
 /// the same however many marks the document has. Highlights are extra selections: they never
 /// change the text, the caret or the undo history.
@@ -35,6 +37,8 @@ public:
 
     /// Matches the tags now when the text changed since they were last matched.
     void refresh();
+    /// The same on a thread of its own; upToDate() once the result is in.
+    void matchInBackground();
     /// True when the tags were matched on the text as it is.
     bool upToDate() const { return !m_stale; }
     const TagMatcher::Result &result() const { return m_result; }
@@ -58,6 +62,8 @@ protected:
 
 private:
     void onEdited();
+    void takeResult(TagMatcher::Result result);
+    void onMatched();
     void updateCaretTag();
     void updateMarks(bool force);
     void apply();
@@ -68,6 +74,9 @@ private:
     QTimer m_timer;
     TagMatcher::Result m_result;
     bool m_stale = true;
+    quint64 m_version = 0;         // one more with each change of the text
+    quint64 m_matchedVersion = 0;  // the text the background matching works on
+    QFutureWatcher<TagMatcher::Result> m_matching;
     bool m_shown = true;
     int m_caretTag = -2; // the tag whose highlight is shown; -1 none, -2 not worked out yet
     std::pair<int, int> m_marked{0, -1}; // the text range whose marks are handed to the editor

@@ -117,6 +117,23 @@ TEST_F(TagMarksTest, TagsWithoutPartnerAreMarkedAfterAPauseInTyping)
     EXPECT_EQ(hover(ed->lineNumberArea(), QPoint(2, other.top() - other.height())), "");
 }
 
+// The matching runs beside the editor; a result for a text changed meanwhile is not taken, and
+// the text as it now is gets matched.
+TEST_F(TagMarksTest, AMatchOfAnOlderTextIsNotTaken)
+{
+    TextEditor *ed = openDocument("<P><B>bold");
+    ASSERT_TRUE(matched());
+    EXPECT_EQ(markTexts(), QStringList{"<B> at line 1 has no </B>"});
+    ed->setSelStart(ed->textLength());
+    type(ed, " and more");
+    marks()->matchInBackground(); // the pause is over: "<P><B>bold and more" goes to be matched
+    type(ed, "</B>");             // typed before that result comes
+    ASSERT_TRUE(matched());
+    EXPECT_EQ(ed->text(), QStringLiteral("<P><B>bold and more</B>"));
+    EXPECT_EQ(markTexts(), QStringList{});
+    EXPECT_EQ(marks()->result().tags.size(), 3U);
+}
+
 TEST_F(TagMarksTest, TheTagAtTheCaretAndItsPartnerAreHighlighted)
 {
     TextEditor *ed = openDocument("<UL>\n  <li><A\n   HREF='a.html'>A</a>\n  <LI><b>x y</UL>");
