@@ -142,6 +142,23 @@ void BM_KeyAndBackspaceInTheWidestLine(benchmark::State &state)
 }
 BENCHMARK(BM_KeyAndBackspaceInTheWidestLine)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
 
+/// Ctrl+End on a page just opened: the line states from the top to the end are worked out before
+/// the last lines are coloured.
+void BM_GoToTheEndOfANewPage(benchmark::State &state)
+{
+    Editor e;
+    const QString text = tavro::bench::generatedHtml(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.editor.setText(text);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        e.editor.moveCursor(QTextCursor::End);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_GoToTheEndOfANewPage)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_SelectAll(benchmark::State &state)
 {
     Editor e;

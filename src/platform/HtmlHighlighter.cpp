@@ -150,7 +150,7 @@ int HtmlHighlighter::scan(const QString &line, int state, const std::function<vo
                 break;
             }
             // line[i] == '<'
-            if (QStringView(line).mid(i).startsWith(QLatin1String("<!--"))) {
+            if (i + 3 < n && line[i + 1] == u'!' && line[i + 2] == u'-' && line[i + 3] == u'-') { // "<!--"
                 const int end = static_cast<int>(line.indexOf(QLatin1String("-->"), i + 4));
                 if (end < 0) {
                     span(i, n, Kind::Comment);
@@ -214,10 +214,12 @@ void HtmlHighlighter::colour(int first, int last)
     if (first > last)
         return;
     // Line states up to the last line, from the first one that may be stale.
-    QTextBlock block = doc->findBlockByNumber(qMin(m_firstStale, first));
+    // Block numbers are counted here: asking a block for its number walks the document's tree.
+    int number = qMin(m_firstStale, first);
+    QTextBlock block = doc->findBlockByNumber(number);
     int state = block.previous().isValid() ? endState(block.previous()) : Text;
-    for (; block.isValid() && block.blockNumber() <= last; block = block.next()) {
-        if (block.blockNumber() >= m_firstStale || block.userState() == kUnknown) {
+    for (; block.isValid() && number <= last; block = block.next(), ++number) {
+        if (number >= m_firstStale || block.userState() == kUnknown) {
             const int end = scan(block.text(), state, [](const Span &) {});
             block.setUserState(packed(end, colouredFromOf(block.userState())));
         }
@@ -227,9 +229,10 @@ void HtmlHighlighter::colour(int first, int last)
 
     // Colours for the lines asked for, where they are missing or were made from another start state.
     m_applying = true;
-    block = doc->findBlockByNumber(first);
+    number = first;
+    block = doc->findBlockByNumber(number);
     state = block.previous().isValid() ? endState(block.previous()) : Text;
-    for (; block.isValid() && block.blockNumber() <= last; block = block.next()) {
+    for (; block.isValid() && number <= last; block = block.next(), ++number) {
         const int userState = block.userState();
         if (colouredFromOf(userState) != state + 1) {
             QList<QTextLayout::FormatRange> ranges;
