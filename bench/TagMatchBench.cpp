@@ -6,6 +6,8 @@
 #include "platform/TextEditor.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -36,21 +38,33 @@ void liveTagMatching(benchmark::State &state, bool inBackground)
     editor.show();
     editor.setSelStart(static_cast<int>(text.indexOf(QStringLiteral("bold"), text.size() / 2)) + 2); // in a word
     QCoreApplication::processEvents();
+    qint64 longest = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         editor.replaceSelection(QStringLiteral("x"));
         QCoreApplication::processEvents();
-        state.ResumeTiming();
+        QElapsedTimer turn;
+        qint64 spent = 0;
+        const auto timed = [&](const auto &run) {
+            turn.start();
+            run();
+            const qint64 t = turn.nsecsElapsed();
+            spent += t;
+            longest = qMax(longest, t);
+        };
         if (!inBackground) {
-            marks->refresh();
-            continue;
+            timed([&] { marks->refresh(); });
+        } else {
+            // The editor's thread in turns: the start, then each turn of the event loop until the
+            // result is in (a slice of the copy, the result taken); a key waits for one turn at most.
+            timed([&] { marks->matchInBackground(); });
+            while (!marks->upToDate()) {
+                QThread::msleep(1);
+                timed([] { QCoreApplication::processEvents(); });
+            }
         }
-        marks->matchInBackground();
-        state.PauseTiming();
-        while (!marks->upToDate())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        state.ResumeTiming();
+        state.SetIterationTime(static_cast<double>(spent) / 1e9);
     }
+    state.counters["longest_turn_ms"] = static_cast<double>(longest) / 1e6;
     if (marks->result().problems.size() != 2)
         state.SkipWithError("the two marks were not found");
 }
@@ -58,7 +72,11 @@ void liveTagMatching(benchmark::State &state, bool inBackground)
 void BM_LiveTagMatching(benchmark::State &state) { liveTagMatching(state, false); }
 /// What a pause in typing costs the editor's thread: the matching itself runs on another.
 void BM_LiveTagMatchingPauseOnTheEditorsThread(benchmark::State &state) { liveTagMatching(state, true); }
-BENCHMARK(BM_LiveTagMatching)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LiveTagMatchingPauseOnTheEditorsThread)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveTagMatching)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LiveTagMatchingPauseOnTheEditorsThread)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace

@@ -50,6 +50,9 @@ TagMarks::TagMarks(TextEditor *editor)
     m_timer.setInterval(kDelay);
     connect(&m_timer, &QTimer::timeout, this, &TagMarks::matchInBackground);
     connect(&m_matching, &QFutureWatcher<TagMatcher::Result>::finished, this, &TagMarks::onMatched);
+    m_copyStep.setSingleShot(true);
+    m_copyStep.setInterval(0);
+    connect(&m_copyStep, &QTimer::timeout, this, &TagMarks::copySlice);
     connect(editor, &TextEditor::textEdited, this, &TagMarks::onEdited);
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &TagMarks::updateCaretTag);
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateMarks(false); });
@@ -82,10 +85,31 @@ void TagMarks::refresh()
 void TagMarks::matchInBackground()
 {
     // One matching at a time: one that ends on a text changed since starts the next.
-    if (!m_stale || m_matching.isRunning())
+    if (!m_stale || m_matching.isRunning() || m_copyStep.isActive())
         return;
     m_matchedVersion = m_version;
-    m_matching.setFuture(QtConcurrent::run([text = m_editor->text()] { return TagMatcher::match(text); }));
+    m_copy = QString();
+    m_copy.reserve(m_editor->textLength());
+    copySlice();
+}
+
+void TagMarks::copySlice()
+{
+    // The text goes to the other thread as a copy, made a slice per turn of the event loop: a
+    // key pressed meanwhile on a large page waits for one slice at most.
+    if (m_matchedVersion != m_version) {
+        m_copy = QString(); // typed meanwhile: the pause after it starts again
+        return;
+    }
+    const int length = m_editor->textLength();
+    const int from = static_cast<int>(m_copy.size());
+    m_copy += m_editor->textRange(from, qMin(kCopySlice, length - from));
+    if (m_copy.size() < length) {
+        m_copyStep.start();
+        return;
+    }
+    m_matching.setFuture(
+        QtConcurrent::run([text = std::exchange(m_copy, QString())] { return TagMatcher::match(text); }));
 }
 
 void TagMarks::onMatched()

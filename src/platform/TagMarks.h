@@ -28,6 +28,8 @@ class TagMarks : public QObject
 public:
     /// How long after the last change the tags are matched, in milliseconds.
     static constexpr int kDelay = 500;
+    /// How many characters of the text are copied for the matching in one turn of the event loop.
+    static constexpr int kCopySlice = 1 << 19;
 
     explicit TagMarks(TextEditor *editor);
 
@@ -64,6 +66,7 @@ private:
     void onEdited();
     void takeResult(TagMatcher::Result result);
     void onMatched();
+    void copySlice();
     void updateCaretTag();
     void updateMarks(bool force);
     void apply();
@@ -77,6 +80,8 @@ private:
     quint64 m_version = 0;         // one more with each change of the text
     quint64 m_matchedVersion = 0;  // the text the background matching works on
     QFutureWatcher<TagMatcher::Result> m_matching;
+    QString m_copy;                // the text for the matching, as far as it is copied
+    QTimer m_copyStep;             // the next slice of it
     bool m_shown = true;
     int m_caretTag = -2; // the tag whose highlight is shown; -1 none, -2 not worked out yet
     std::pair<int, int> m_marked{0, -1}; // the text range whose marks are handed to the editor

@@ -134,6 +134,35 @@ TEST_F(TagMarksTest, AMatchOfAnOlderTextIsNotTaken)
     EXPECT_EQ(marks()->result().tags.size(), 3U);
 }
 
+// A large page goes to the matching a slice at a time; keys typed between the slices make it
+// start again, and what is matched is exactly the text as it ends up, long lines included.
+TEST_F(TagMarksTest, ALargePageIsMatchedAsItEndsUp)
+{
+    QString text = QStringLiteral("<HTML><BODY>\n");
+    text += QStringLiteral("<P>") + QStringLiteral("<I>long line</I> ").repeated(400) + QStringLiteral("</P>\n");
+    while (text.size() < 3 * TagMarks::kCopySlice)
+        text += QStringLiteral("<P><B>row</B> <A\n  HREF='x.html'>link</A>\n");
+    text += QStringLiteral("<B>open at the end\n</BODY></HTML>\n");
+    TextEditor *ed = openDocument(text);
+    ASSERT_TRUE(matched());
+    EXPECT_EQ(marks()->result().problems.size(), 1U);
+
+    ed->setSelStart(static_cast<int>(text.lastIndexOf("\n</BODY>")));
+    marks()->matchInBackground(); // its first slice is copied now
+    type(ed, "</b>");
+    ASSERT_TRUE(matched());
+    EXPECT_TRUE(marks()->result().problems.empty());
+    const auto expected = TagMatcher::match(ed->text());
+    const auto &got = marks()->result().tags;
+    ASSERT_EQ(got.size(), expected.tags.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const TagMatcher::Tag &a = got[i], &b = expected.tags[i];
+        ASSERT_TRUE(a.start == b.start && a.length == b.length && a.partner == b.partner && a.closing == b.closing
+                    && a.problem == b.problem)
+            << "tag " << i << " at " << a.start << " / " << b.start;
+    }
+}
+
 TEST_F(TagMarksTest, TheTagAtTheCaretAndItsPartnerAreHighlighted)
 {
     TextEditor *ed = openDocument("<UL>\n  <li><A\n   HREF='a.html'>A</a>\n  <LI><b>x y</UL>");
