@@ -93,19 +93,20 @@ bool RestylingLayout::layOutLine(const QTextBlock &block, qreal width)
     m_widest = qMax(m_widest, widest);
     if (wider || block.lineCount() != rowsBefore)
         emit documentSizeChanged(documentSize());
-    // Rows of one font: the same number of rows is the same height.
+    // Rows of one font: the same number of rows is the same height. A line of another height
+    // moves everything below it.
     if (block.lineCount() == rowsBefore) {
         emit updateBlock(block);
         return false;
     }
+    emit update(QRectF(0., -margin, 1000000000., 1000000000.));
     return true;
 }
 
 void RestylingLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     if (m_change.from < 0 && m_restyled.empty()) {
-        if (layOutChange(from, charsRemoved, charsAdded))
-            emit update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
+        layOutChange(from, charsRemoved, charsAdded); // updates the view as the change needs
         return;
     }
     const Change change = std::exchange(m_change, Change{-1, 0, 0});

@@ -40,7 +40,8 @@ public:
 
 private:
     /// Lays out a change to the text: the one line it changed, here, when that is possible;
-    /// else as the plain-text layout does. True when the height of a line changed.
+    /// else as the plain-text layout does; either updates the view for it. True when the height
+    /// of a line changed.
     bool layOutChange(int from, int removed, int added);
     bool layOutLine(const QTextBlock &block, qreal width);
 

@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/FakeBrowser.h"
 #include "support/UrlRecorder.h"
 
 #include "documents/DocumentFiles.h"
@@ -44,41 +45,13 @@ protected:
     void SetUp() override
     {
         RunningAppFixture::SetUp();
-        ASSERT_TRUE(m_tools.isValid());
-        // A folder and a name with blanks and shell characters: they must reach the program as
-        // they are and run nothing.
-        const QString folder = m_tools.path() + "/my browsers; touch ran";
-        ASSERT_TRUE(QDir().mkpath(folder));
-        browser = folder + "/look $(touch ran) & see";
-        QFile script(browser);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.args\"\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        ASSERT_TRUE(QFile::exists(browser));
     }
 
     /// What the browser was started with (its argument count, then each argument), once it ran.
-    QStringList browserArguments()
-    {
-        // The script writes its argument count first, then one line per argument.
-        QStringList lines = {"<not started>"};
-        for (int i = 0; i < 200; ++i) {
-            QFile out(browser + ".args");
-            if (out.open(QIODevice::ReadOnly)) {
-                lines = QString::fromUtf8(out.readAll()).split(u'\n', Qt::SkipEmptyParts);
-                if (!lines.isEmpty() && lines.size() == lines.first().toInt() + 1)
-                    return lines;
-            }
-            QTest::qWait(50);
-        }
-        return lines;
-    }
-    bool browserStarted() const { return QFile::exists(browser + ".args"); }
-    bool anythingRan() const
-    {
-        return QFile::exists(m_tools.path() + "/ran") || QFile::exists(QDir::currentPath() + "/ran")
-               || QFile::exists(QFileInfo(browser).absolutePath() + "/ran");
-    }
+    QStringList browserArguments() { return m_browser.arguments(); }
+    bool browserStarted() const { return m_browser.started(); }
+    bool anythingRan() const { return m_browser.shellRan(); }
 
     void usePreview(const QString &mode, const QString &option = " 0")
     {
@@ -104,8 +77,8 @@ protected:
         return doc;
     }
 
-    QTemporaryDir m_tools;
-    QString browser;
+    FakeBrowser m_browser;
+    const QString browser = m_browser.path();
 };
 
 TEST_F(PreviewTest, TemporaryFileBesideANamedDocumentGoesToTheBrowserAsOneArgument)
@@ -241,7 +214,7 @@ TEST_F(PreviewTest, ABrowserGivenByNameIsLookedUpOnThePath)
     EXPECT_FALSE(anythingRan());
 
     // A name that is on no PATH folder is not found.
-    QFile::remove(browser + ".args");
+    m_browser.forget();
     writeSettings({{"PREVIEW PREFS", "Browser1", "no-such-browser"}});
     messages->expect(Answer::Ok);
     choose("mnuprevvv");
