@@ -19,8 +19,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavro::Preview {
 
@@ -57,8 +63,68 @@ void browserNotFound(Application &app, Workspace &main)
     DialogFrame::open<PreferencesDialog>(app, main, DialogFrame::Modality::Modeless);
 }
 
+/// Why the program may not put its preview file where `path` names, or empty when it may: the
+/// name must be free or hold a file of the user's own. Another account can plant a link there in
+/// a folder others may write to; whatever is in its place is left alone.
+QString notOurs(const QString &path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {}; // free (or the folder is gone, which writing will say)
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("it is a symbolic link");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("it is not an ordinary file");
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another user");
+    return {};
+}
+
+/// Makes a file of a fresh name beside `path`, only for this process (never through a link, never
+/// one that is already there), writes `bytes` into it and gives its name; empty, with the reason
+/// in `error`, when it cannot.
+QString writeFresh(const QString &path, const QByteArray &bytes, QString *error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString fresh = path + u'.' + QString::number(QRandomGenerator::system()->generate(), 16);
+        const QByteArray native = QFile::encodeName(fresh);
+        // The browser reads it as this user: nobody else needs to.
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            *error = qt_error_string(errno);
+            return {};
+        }
+        const char *p = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, static_cast<size_t>(qMin<qsizetype>(left, qsizetype(1) << 30)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                *error = qt_error_string(n < 0 ? errno : EIO);
+                ::close(fd);
+                ::unlink(native.constData());
+                return {};
+            }
+            p += n;
+            left -= n;
+        }
+        if (::close(fd) != 0) {
+            *error = qt_error_string(errno);
+            ::unlink(native.constData());
+            return {};
+        }
+        return fresh;
+    }
+    *error = QStringLiteral("no fresh name for it could be found");
+    return {};
+}
+
 /// Writes the document's text to `path` (replacing it) as its own file would hold it; the
-/// document and its saved state are left alone.
+/// document and its saved state are left alone. The file is the program's own: a new one takes
+/// the place of the old, so nothing is ever written into a file that was there.
 bool writeCopy(Application &app, DocumentWindow &doc, const QString &path)
 {
     const QString text = doc.editor()->text();
@@ -67,12 +133,33 @@ bool writeCopy(Application &app, DocumentWindow &doc, const QString &path)
         format.encoding = TextFormat::Encoding::Utf8;
         format.bom = false;
     }
+    const auto refuse = [&](const QString &why) {
+        app.messages().ask(QStringLiteral("Cannot write the preview file ") + path + QStringLiteral(": ") + why,
+                           MessageBoxes::Buttons::Ok, MessageBoxes::Icon::None);
+        return false;
+    };
+    const auto leftAlone = [&](const QString &why) {
+        return refuse(why + u'.' + app.NewLine + QStringLiteral("It is left as it is; remove it to preview here."));
+    };
+    if (const QString why = notOurs(path); !why.isEmpty())
+        return leftAlone(why);
     QString error;
-    if (TextFile::save(path, TextFile::encode(text, format), &error))
-        return true;
-    app.messages().ask(QStringLiteral("Cannot write the preview file ") + path + QStringLiteral(": ") + error,
-                       MessageBoxes::Buttons::Ok, MessageBoxes::Icon::None);
-    return false;
+    const QString fresh = writeFresh(path, TextFile::encode(text, format), &error);
+    if (fresh.isEmpty())
+        return refuse(error);
+    const QByteArray native = QFile::encodeName(fresh);
+    // Looked at again just before: what took the name meanwhile is not replaced either. (Renaming
+    // never writes through a link that still slips in; it replaces the link.)
+    if (const QString why = notOurs(path); !why.isEmpty()) {
+        ::unlink(native.constData());
+        return leftAlone(why);
+    }
+    if (::rename(native.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = qt_error_string(errno);
+        ::unlink(native.constData());
+        return refuse(why);
+    }
+    return true;
 }
 
 /// The service name a browser answers to: its file name without the extension, in upper case.

@@ -25,6 +25,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tavro::test {
 namespace {
 
@@ -193,6 +197,97 @@ TEST_F(PreviewTest, FailuresSayWhatHappenedAndStartNothing)
     QTest::qWait(200);
     EXPECT_FALSE(browserStarted());
     EXPECT_EQ(doc->savedState(), "NO");
+}
+
+// In a folder others may write to, another account can put anything where the preview file goes,
+// such as a link to the user's own start-up script. Nothing there is written into or through:
+// the preview says so, names the file and leaves it.
+TEST_F(PreviewTest, ThePreviewFileNeverGoesThroughWhatOthersPutInItsPlace)
+{
+    usePreview("Temp");
+    const QString outside = writeFile("bashrc", "export PATH=/usr/bin\n");
+    const QString folder = home() + "/shared site";
+    editedDocument(folder);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777))); // rwx for all
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString temp = folder + "/~temp.htm";
+    const QByteArray native = QFile::encodeName(temp);
+    const QString leftAlone = ".\nIt is left as it is; remove it to preview here.";
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> plant;
+        QString reason;
+    } cases[] = {
+        {"a link to a file of the user's", [&] { ASSERT_TRUE(QFile::link(outside, temp)); }, "it is a symbolic link"},
+        {"a link to no file yet", [&] { ASSERT_TRUE(QFile::link(home() + "/made-by-preview", temp)); },
+         "it is a symbolic link"},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(temp)); }, "it is not an ordinary file"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0666), 0); }, "it is not an ordinary file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        messages->shown.clear();
+        messages->expect(Answer::Ok);
+        choose("mnuprevvv");
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_EQ(messages->shown[0],
+                  (Shown{"Cannot write the preview file " + temp + ": " + c.reason + leftAlone, Buttons::Ok, Icon::None, ""}));
+        EXPECT_EQ(fileBytes(outside), "export PATH=/usr/bin\n");
+        EXPECT_FALSE(QFile::exists(home() + "/made-by-preview"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{"page.html", "~temp.htm"}))
+            << "what was planted is still there, and no fresh file is left behind";
+        QTest::qWait(200);
+        EXPECT_FALSE(browserStarted());
+        ASSERT_TRUE(QFile::remove(temp) || QDir().rmdir(temp));
+    }
+    EXPECT_TRUE(QFileInfo(outside).isFile());
+
+    // A file of another user's in its place: only root can make one here.
+    if (::geteuid() == 0) {
+        QFile planted(temp);
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("theirs");
+        planted.close();
+        ASSERT_EQ(::chown(native.constData(), 4321, 4321), 0);
+        messages->shown.clear();
+        messages->expect(Answer::Ok);
+        choose("mnuprevvv");
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_EQ(messages->shown[0].text,
+                  "Cannot write the preview file " + temp + ": it belongs to another user" + leftAlone);
+        EXPECT_EQ(fileBytes(temp), "theirs");
+        ASSERT_TRUE(QFile::remove(temp));
+    }
+}
+
+// A preview file of the user's own from an earlier preview is replaced by a new one: a hard link
+// someone made to the old one keeps the old text, and the new file is for the user alone.
+TEST_F(PreviewTest, AnEarlierPreviewFileIsReplacedByANewOne)
+{
+    usePreview("Temp");
+    const QString folder = home() + "/my site/with blanks";
+    editedDocument(folder);
+    const QString temp = folder + "/~temp.htm";
+    QFile old(temp);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("<P>the earlier preview</P>");
+    old.close();
+    const QString other = home() + "/other-link.htm";
+    ASSERT_EQ(::link(QFile::encodeName(temp).constData(), QFile::encodeName(other).constData()), 0);
+
+    choose("mnuprevvv");
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_EQ(browserArguments(), (QStringList{"1", temp}));
+    EXPECT_EQ(fileBytes(temp), "new <P>saved</P>\n");
+    EXPECT_EQ(fileBytes(other), "<P>the earlier preview</P>") << "replaced, not written into";
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(temp).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the user's own browser reads it, nobody else";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"page.html", "~temp.htm"}));
 }
 
 TEST_F(PreviewTest, ABrowserGivenByNameIsLookedUpOnThePath)
