@@ -45,13 +45,11 @@ int main(int argc, char *argv[])
     QStringList files = cmd.moreFiles;
     if (!cmd.file.isEmpty())
         files.prepend(cmd.file);
+    QString socketProblem;
     if (!cmd.newInstance) {
-        handOver = tavro::SingleInstance::handOver(files);
+        handOver = instance.handOverOrListen(files, &socketProblem);
         if (handOver == HandOver::Taken)
             return 0;
-        // One that holds the socket but did not answer keeps it: this program works on its own.
-        if (handOver != HandOver::NoAnswer)
-            instance.listen();
     }
 
     // The file to show is read while the main window comes up. Not sooner: the reading thread
@@ -72,7 +70,7 @@ int main(int argc, char *argv[])
     });
     // Later starts' files wait until this one is ready; and when a running program did not take
     // this start's files, the user is told why they open in a second window.
-    const QString note = tavro::HandOverNote(handOver, files, app.NewLine);
+    const QString note = tavro::HandOverNote(handOver, files, app.NewLine, socketProblem);
     tavro::Main(app, cmd.file, cmd.moreFiles, [&app, &instance, note] {
         instance.setReady();
         if (!note.isEmpty())

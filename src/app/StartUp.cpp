@@ -208,7 +208,8 @@ void Main(Application &app, const QString &commandLine, const QStringList &moreF
         started();
 }
 
-QString HandOverNote(SingleInstance::HandOver result, const QStringList &files, const QString &newLine)
+QString HandOverNote(SingleInstance::HandOver result, const QStringList &files, const QString &newLine,
+                     const QString &why)
 {
     QStringList names;
     for (const QString &file : files)
@@ -227,6 +228,9 @@ QString HandOverNote(SingleInstance::HandOver result, const QStringList &files, 
         return QStringLiteral("The Tavro-32 that was running closed before it could open ") + what + u'.' + newLine
                + (files.size() == 1 ? QStringLiteral("It opens") : QStringLiteral("They open"))
                + QStringLiteral(" in this window instead.");
+    case SingleInstance::HandOver::Refused:
+        return QStringLiteral("Tavro-32 cannot look for a copy of itself already running, because ") + why + u'.'
+               + newLine + QStringLiteral("This window works on its own.");
     case SingleInstance::HandOver::Taken:
     case SingleInstance::HandOver::NoneRunning:
         break;

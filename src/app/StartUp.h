@@ -19,8 +19,10 @@ void Main(Application &app, const QString &commandLine, const QStringList &moreF
           const std::function<void()> &started = {});
 
 /// Why this start opens `files` (possibly none) in a window of its own although a program was
-/// already running; empty when the hand-over left nothing to explain.
-QString HandOverNote(SingleInstance::HandOver result, const QStringList &files, const QString &newLine);
+/// already running, or might be; empty when the hand-over left nothing to explain. `why` is the
+/// reason a Refused hand-over gives (SingleInstance::socketPath).
+QString HandOverNote(SingleInstance::HandOver result, const QStringList &files, const QString &newLine,
+                     const QString &why = {});
 
 /// Restores the main window and the user's choices from the settings, with the splash showing
 /// progress, and opens the command-line file.

@@ -1,7 +1,10 @@
 #include "SingleInstance.h"
 
+#include "PrivateFolder.h"
+
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -32,16 +35,26 @@ struct SingleInstance::Request
     QStringList files;
 };
 
-QString SingleInstance::socketPath()
+QString SingleInstance::socketPath(QString *why)
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::tempPath() + QStringLiteral("/tavro32-") + qEnvironmentVariable("USER");
+    // Without a runtime folder the socket's folder lies in the shared temporary folder, where
+    // another account could have made it first, to be handed this user's files.
+    QString reason;
+    const QString folder = PrivateFolder::runtime(&reason);
+    if (folder.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("the folder ") + QDir::toNativeSeparators(PrivateFolder::runtimePath())
+                   + QStringLiteral(" cannot be used: ") + reason;
+        return {};
+    }
     return folder + QStringLiteral("/tavro32.socket");
 }
 
-SingleInstance::HandOver SingleInstance::handOver(const QStringList &files, const QString &socket, int answerMs)
+SingleInstance::HandOver SingleInstance::handOver(const QStringList &files, const QString &socket, int answerMs,
+                                                  int startingMs)
 {
+    if (socket.isEmpty())
+        return HandOver::Refused;
     QLocalSocket out;
     out.connectToServer(socket);
     if (!out.waitForConnected(kConnectMs)) {
@@ -57,8 +70,16 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList &files, cons
     stream << kMagic << files;
     QDataStream(&out) << static_cast<quint32>(message.size());
     out.write(message);
+    QElapsedTimer waiting;
+    waiting.start();
     for (;;) {
-        if (!out.waitForReadyRead(answerMs)) {
+        // A program that says for ever that it is still starting keeps nobody waiting for ever.
+        const qint64 left = startingMs - waiting.elapsed();
+        if (left <= 0) {
+            out.abort();
+            return HandOver::NoAnswer;
+        }
+        if (!out.waitForReadyRead(static_cast<int>(qMin<qint64>(answerMs, left)))) {
             if (out.state() == QLocalSocket::UnconnectedState || out.error() == QLocalSocket::PeerClosedError)
                 return HandOver::Ended;
             // Silence: it may still get to the request later, but without a confirmation it
@@ -78,6 +99,15 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList &files, cons
         }
         // Only "still starting" so far: wait on.
     }
+}
+
+SingleInstance::HandOver SingleInstance::handOverOrListen(const QStringList &files, QString *why)
+{
+    const QString socket = socketPath(why);
+    const HandOver result = handOver(files, socket);
+    if (result != HandOver::Taken && result != HandOver::NoAnswer && result != HandOver::Refused)
+        listen(socket);
+    return result;
 }
 
 SingleInstance::SingleInstance(QObject *parent) : QObject(parent)
@@ -101,7 +131,8 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::listen(const QString &socket)
 {
-    QDir().mkpath(QFileInfo(socket).absolutePath());
+    if (!PrivateFolder::make(QFileInfo(socket).absolutePath(), nullptr))
+        return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socket)) {

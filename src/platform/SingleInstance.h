@@ -28,26 +28,40 @@ public:
         NoneRunning, ///< nobody listens (none runs, or a crashed run left its socket)
         NoAnswer,    ///< a program holds the socket but said nothing in time (busy or hung)
         Ended,       ///< the running program ended before it was ready to take them
+        Refused,     ///< the socket's folder is not this user's alone: nobody is asked, nobody listens
     };
 
     /// How long a later start waits for the running program to say anything.
     static constexpr int kAnswerMs = 5000;
     /// How often a program still starting up tells a waiting later start that it is there.
     static constexpr int kStillThereMs = 1000;
+    /// How long a later start believes a program that keeps saying it is still starting: one
+    /// that says so for longer is taken as not answering.
+    static constexpr int kStartingMs = 30000;
 
-    /// The socket's path for this user ($XDG_RUNTIME_DIR/tavro32.socket, or the temporary folder).
-    static QString socketPath();
+    /// The socket's path for this user, in the program's private runtime folder (PrivateFolder),
+    /// which is made when missing. Empty when that folder cannot be trusted (another user's, open
+    /// to others), with `why` saying so: "the folder F cannot be used: REASON".
+    static QString socketPath(QString *why = nullptr);
 
     /// Hands `files` (absolute paths; none just brings the running program forward) to the
-    /// program listening at `socket`. Waits as long as that program says it is starting up, and
-    /// at most `answerMs` of silence.
-    static HandOver handOver(const QStringList &files, const QString &socket = socketPath(), int answerMs = kAnswerMs);
+    /// program listening at `socket`. Waits while that program says it is starting up, at most
+    /// `startingMs` in all and `answerMs` of silence; an empty `socket` gives Refused.
+    static HandOver handOver(const QStringList &files, const QString &socket, int answerMs = kAnswerMs,
+                             int startingMs = kStartingMs);
 
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    /// Starts listening, replacing a socket a crashed run left behind. False when it cannot.
-    bool listen(const QString &socket = socketPath());
+    /// Starts listening, replacing a socket a crashed run left behind. False when it cannot, or
+    /// when the socket's folder is not this user's alone.
+    bool listen(const QString &socket);
+
+    /// A start's first step: hands `files` to the program already running for this user (at
+    /// socketPath); when none takes them, listens there itself for later starts. Not when one
+    /// holds the socket without answering (it keeps it), nor in a folder that is not this user's
+    /// alone (Refused, with socketPath's reason in `why`): this program then works on its own.
+    HandOver handOverOrListen(const QStringList &files, QString *why = nullptr);
 
     /// Ready for work: hand-overs waiting for start-up to end are offered now, later ones at once.
     void setReady();

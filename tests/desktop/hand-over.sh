@@ -3,7 +3,8 @@
 # that file, and the file is opened once: while the running program still shows its disclaimer
 # the second start waits and the file opens when it is accepted; when the running program is too
 # busy to answer, the second start opens the file itself, says why, and leaves the running program
-# its socket. --new-instance starts a separate program.
+# its socket; a socket folder that others may use is not used. --new-instance starts a separate
+# program.
 #   hand-over.sh PROGRAM
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -55,8 +56,8 @@ start_xvfb || exit 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0
 start first
 first=$started
-for _ in $(seq 150); do [[ -S $XDG_RUNTIME_DIR/tavro32.socket ]] && break; sleep 0.1; done
-[[ -S $XDG_RUNTIME_DIR/tavro32.socket ]] || fail "the first program does not listen"
+for _ in $(seq 150); do [[ -S $XDG_RUNTIME_DIR/tavro32/tavro32.socket ]] && break; sleep 0.1; done
+[[ -S $XDG_RUNTIME_DIR/tavro32/tavro32.socket ]] || fail "the first program does not listen"
 window_of "$first" TAVRO || fail "the first program shows no window"
 
 # Ready: the file is handed over and shown there.
@@ -98,6 +99,19 @@ ends "$late"
 [[ $status == 0 ]] || fail "the later start: status $status after the disclaimer was accepted"
 window_of "$agreeing" "$home/page.html" || fail "the accepted program did not open the file: $(title_of "$agreeing")"
 kill "$agreeing"
+
+# Without a runtime folder the socket's folder is in the temporary folder; one that others may
+# use (made first by another account) is not used: the start opens its file itself and says why.
+shared=$home/shared-tmp
+mkdir -m 1777 "$shared"
+mkdir -m 777 "$shared/tavro32-$(id -u)"
+env -u XDG_RUNTIME_DIR TMPDIR=$shared "$program" "$home/other.html" >"$home/refused.log" 2>&1 &
+refused=$!
+pids="$pids $refused"
+window_of "$refused" "$home/other.html" || fail "a start that may not use the folder did not open its file"
+window_of "$refused" '^TAVRO$' || fail "a start that may not use the folder did not say why"
+[[ -z $(ls -A "$shared/tavro32-$(id -u)") ]] || fail "something was put in the refused folder: $(ls -A "$shared/tavro32-$(id -u)")"
+kill "$refused"
 
 start separate --new-instance "$home/page.html"
 separate=$started
