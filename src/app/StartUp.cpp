@@ -13,6 +13,7 @@
 #include "documents/DocumentWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/NumberText.h"
+#include "platform/ProfileFile.h"
 #include "platform/ReadAhead.h"
 #include "platform/Twips.h"
 #include "tags/ToolSurfaces.h"
@@ -90,13 +91,15 @@ void restoreWindowFont(Settings &s, MainWindow &main)
     main.fontHolder()->setFont(font);
 }
 
+/// Recent files are written as custom items are, in quotes when a path ends in a blank, and read
+/// whole: a path must come back as it was opened, however long. A plain path reads as it is.
 void restoreRecentFiles(Settings &s, MainWindow &main)
 {
     for (int i = 0; i < 4; ++i) {
-        const QString value = s.ReadSetting(QString::fromLatin1(K::RecentFilesSection),
-                                             QString::fromLatin1(K::RecentFilePrefix) + QString::number(i));
+        const QString value = s.ReadWholeSetting(QString::fromLatin1(K::RecentFilesSection),
+                                                 QString::fromLatin1(K::RecentFilePrefix) + QString::number(i));
         if (!value.isEmpty() && value != u"False" && value != u"unknown")
-            SetRecentFile(main, i, value);
+            SetRecentFile(main, i, ProfileFile::unquotedValue(value));
     }
 }
 
@@ -339,7 +342,8 @@ void SaveSettingsAtExit(Application &app, MainWindow &main)
 
     for (int i = 0; i < 4; ++i)
         s.WriteSetting(QString::fromLatin1(K::RecentFilesSection),
-                       QString::fromLatin1(K::RecentFilePrefix) + QString::number(i), RecentFile(main, i));
+                       QString::fromLatin1(K::RecentFilePrefix) + QString::number(i),
+                       ProfileFile::quotedValue(RecentFile(main, i)));
 }
 
 } // namespace tavro

@@ -93,6 +93,11 @@ QString Settings::ReadSetting(const QString &section, const QString &key)
     return read(settingsFilePath(), section, key);
 }
 
+QString Settings::ReadWholeSetting(const QString &section, const QString &key)
+{
+    return read(settingsFilePath(), section, key, -1);
+}
+
 QString Settings::WriteSetting(const QString &section, const QString &key, const QString &value)
 {
     return write(settingsFilePath(), section, key, value) ? QStringLiteral("1") : QStringLiteral("0");

@@ -52,6 +52,9 @@ public:
         return WriteSetting(QString::fromUtf8(k.section), QString::fromUtf8(k.key), value);
     }
     QString RemoveSetting(const QString &section, const QString &key);
+    /// A setting read whole, not cut at ProfileFile::kMaxValueLength: for a value that must come
+    /// back as it was written, such as a file's path.
+    QString ReadWholeSetting(const QString &section, const QString &key);
 
     /// Custom items are read whole: a tag pair cut at 254 characters would be lost at the next close.
     QString ReadCustomItem(const QString &section, const QString &key);

@@ -107,6 +107,54 @@ TEST_F(FileCommandsTest, RecentListRules)
     EXPECT_EQ(recent()[2], paths[2]) << "the item stays in the list";
 }
 
+class RecentFilesTest : public AppFixture
+{
+};
+
+// Recent files come back after a restart exactly as they were opened: a name that ends in a
+// blank, and a path longer than a settings value is read. A plain path as an earlier version
+// wrote it still opens.
+TEST_F(RecentFilesTest, RecentFilesOpenAfterARestart)
+{
+    const QString deep = home() + "/" + QString(80, 'a') + "/" + QString(80, 'b') + "/" + QString(80, 'c');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString blank = writeFile("page.html ", "<P>blank</P>");
+    const QString longPath = deep + "/long page.html";
+    const QString longBlank = deep + "/long page.html  ";
+    const QString old = writeFile("an earlier version's page.html", "<P>old</P>");
+    for (const QString &path : {longPath, longBlank}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<P>long</P>");
+    }
+    ASSERT_GT(longPath.size(), 254);
+
+    storePlacement({{"LAST OPENED FILES", "file0", old}});
+    start();
+    choose("mnuoldfile(0)");
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(activeDocument()->caption(), old);
+    for (const QString &path : {blank, longPath, longBlank}) {
+        dialogs->expect(Kind::Open, path);
+        choose("mnuopen");
+        ASSERT_NE(activeDocument(), nullptr);
+        EXPECT_EQ(activeDocument()->caption(), path);
+    }
+    const QStringList listed{longBlank, longPath, blank, old};
+
+    restart();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(listed[i].toStdString());
+        EXPECT_EQ(action(QString("mnuoldfile(%1)").arg(i))->text(), QString("&%1 ").arg(i + 1) + listed[i]);
+        choose(QString("mnuoldfile(%1)").arg(i));
+        ASSERT_NE(activeDocument(), nullptr);
+        EXPECT_EQ(activeDocument()->caption(), listed[i]);
+    }
+    EXPECT_TRUE(messages->shown.empty()) << messages->shown.front().text.toStdString();
+    EXPECT_EQ(setting("LAST OPENED FILES", "file2"), '"' + blank + '"') << "kept in quotes, as custom items are";
+    EXPECT_EQ(setting("LAST OPENED FILES", "file3"), old) << "a plain path stays plain";
+}
+
 TEST_F(FileCommandsTest, UnreadableFileSaysWhyAndOpensNothing)
 {
     messages->expect(Answer::Ok);

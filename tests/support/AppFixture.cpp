@@ -18,7 +18,11 @@ void AppFixture::SetUp()
     m_home = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_home->isValid());
     qputenv("TAVRO32_HOME", m_home->path().toLocal8Bit());
+    makeApplication();
+}
 
+void AppFixture::makeApplication()
+{
     Application::Services services;
     auto msgs = std::make_unique<ScriptedMessageBoxes>();
     auto dlgs = std::make_unique<ScriptedCommonDialogs>();
@@ -46,6 +50,17 @@ void AppFixture::TearDown()
     settle();
     QDir::setCurrent(m_savedCwd);
     qunsetenv("TAVRO32_HOME");
+}
+
+void AppFixture::restart(const QString &commandLine)
+{
+    main().close();
+    ASSERT_TRUE(main().openDocuments().isEmpty()) << "the program did not end";
+    EXPECT_EQ(messages->pending(), 0u);
+    app.reset();
+    settle();
+    makeApplication();
+    start(commandLine);
 }
 
 QByteArray AppFixture::settingsBytes() const

@@ -63,6 +63,9 @@ protected:
 
     /// Runs the program's entry with this command-line argument and these files after it.
     void start(const QString &commandLine = {}, const QStringList &moreFiles = {});
+    /// Ends the program as the user does (the main window closed, no document left unsaved) and
+    /// starts a fresh application over the same program directory.
+    void restart(const QString &commandLine = {});
 
     MainWindow &main() { return *MainWindow::of(*app); }
     QAction *action(const QString &name);
@@ -92,6 +95,7 @@ protected:
     int endCalls = 0;
 
 private:
+    void makeApplication();
     QString m_savedCwd;
 };
 
