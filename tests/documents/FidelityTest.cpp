@@ -13,7 +13,11 @@
 #include <QLabel>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -22,10 +26,59 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// A disk that fails to write back what was written to files in one folder, as a failing device
+// or a network file system that loses its server does: fsync and fdatasync of such a file give
+// EIO. Defined in the test program, these stand in for the C library's for the whole process
+// and pass every other call on to it.
+namespace {
+std::atomic<bool> g_syncFails = false;
+char g_syncFailsUnder[4096];
+
+bool syncFailsFor(int fd)
+{
+    if (!g_syncFails)
+        return false;
+    char link[64];
+    char path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, path, sizeof path - 1);
+    if (n <= 0)
+        return false;
+    path[n] = 0;
+    return std::strncmp(path, g_syncFailsUnder, std::strlen(g_syncFailsUnder)) == 0;
+}
+
+template <typename Sync> int realOrFailed(const char *name, int fd)
+{
+    if (syncFailsFor(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<Sync>(::dlsym(RTLD_NEXT, name));
+    return real(fd);
+}
+} // namespace
+
+extern "C" int fsync(int fd) { return realOrFailed<int (*)(int)>("fsync", fd); }
+extern "C" int fdatasync(int fd) { return realOrFailed<int (*)(int)>("fdatasync", fd); }
+
 namespace tavro::test {
 namespace {
 
 using Answer = MessageBoxes::Answer;
+
+/// Files below `folder` fail to reach the disk for as long as this lives.
+class FailingSync
+{
+public:
+    explicit FailingSync(const QString &folder)
+    {
+        const QByteArray native = QFile::encodeName(QDir(folder).canonicalPath() + u'/');
+        std::snprintf(g_syncFailsUnder, sizeof g_syncFailsUnder, "%s", native.constData());
+        g_syncFails = true;
+    }
+    ~FailingSync() { g_syncFails = false; }
+};
 
 struct Fixture
 {
@@ -247,6 +300,40 @@ TEST_F(FidelityTest, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheFileAsItWas)
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(doc->savedState(), "NO");
     EXPECT_EQ(QDir(home()).entryList({"page.html*"}, QDir::Files), QStringList{"page.html"}) << "no half-written copy";
+}
+
+// The text reached the file but the disk did not take it: the save says so, and the old file
+// is still there as it was, not a new one that may be lost.
+TEST_F(FidelityTest, ASaveTheDiskDidNotTakeSaysSoAndLeavesTheOldFile)
+{
+    const QByteArray before = "<P>the text on disk</P>\n";
+    const QString folder = home() + "/my site";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/page.html";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(before);
+    f.close();
+    DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
+    ASSERT_NE(doc, nullptr);
+    type(doc->editor(), "new ");
+    {
+        FailingSync failing(folder);
+        messages->expect(Answer::Ok);
+        choose("mnusave");
+    }
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text, "Cannot save " + path + ": Input/output error");
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(doc->savedState(), "NO");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"page.html"}) << "no half-saved copy";
+
+    // Once the disk takes it again, the same document saves.
+    messages->shown.clear();
+    choose("mnusave");
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_EQ(fileBytes(path), "new " + before);
+    EXPECT_EQ(doc->savedState(), "YES");
 }
 
 TEST_F(FidelityTest, SaveKeepsOwnerAndGroupAndOtherLinksKeepTheOldText)
