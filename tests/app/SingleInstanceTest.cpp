@@ -120,7 +120,7 @@ TEST_F(SingleInstanceTest, ABusyProgramThatDidNotAnswerOpensNothingLater)
     EXPECT_EQ(taken[0][0].toStringList(), QStringList{a});
 }
 
-// While the running program still starts up, a later start waits for it, however long that takes,
+// While the running program still starts up, a later start waits for it (up to kStartingMs),
 // and a running program that ends first leaves the files to the later start.
 TEST_F(SingleInstanceTest, AProgramStillStartingKeepsTheLaterStartWaiting)
 {
