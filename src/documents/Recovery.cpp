@@ -1,6 +1,7 @@
 #include "Recovery.h"
 
 #include "documents/DocumentWindow.h"
+#include "platform/PrivateFolder.h"
 #include "platform/TextEditor.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,12 @@ RecoveryJournal::RecoveryJournal(const QStringList &folders, QObject *parent) : 
 bool RecoveryJournal::openFolder(const QString &root, QString *why)
 {
     const QByteArray native = QFile::encodeName(root);
+    // The runtime folder is shared with the single-instance socket, which accepts it only as a
+    // private folder: made here first, it must be made as that one makes it.
+    if (const QString runtime = PrivateFolder::runtimePath(); root.startsWith(runtime + u'/')) {
+        if (!PrivateFolder::make(runtime, why))
+            return false;
+    }
     if (!QDir().mkpath(root)) {
         *why = qt_error_string(errno);
         return false;

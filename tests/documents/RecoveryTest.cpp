@@ -4,12 +4,14 @@
 #include "documents/DocumentWindow.h"
 #include "documents/Recovery.h"
 #include "documents/RecoveryDialog.h"
+#include "platform/PrivateFolder.h"
 #include "platform/TextEditor.h"
 #include "tags/ToolSurfaces.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -358,6 +360,36 @@ TEST_F(RecoveryTest, WhereJournalsCannotBeWrittenTheyGoToTheNextPlaceAndThatIsSa
     doc->discard();
     second->discard();
     settle();
+}
+
+TEST_F(RecoveryTest, JournalsInTheRuntimeFolderLeaveItPrivateForTheSingleInstanceSocket)
+{
+    const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+    const auto back = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", old); });
+    const mode_t mask = ::umask(022);
+    const auto maskBack = qScopeGuard([&] { ::umask(mask); });
+    const auto ownFolders = [](const QString &root) {
+        return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString folder = PrivateFolder::runtimePath();
+    {
+        RecoveryJournal there({folder + "/recovery"});
+        EXPECT_EQ(ownFolders(folder + "/recovery").size(), 1);
+        QString why;
+        EXPECT_TRUE(PrivateFolder::make(folder, &why)) << why.toStdString();
+    }
+
+    // Somebody else's folder in its place is not used for journals either.
+    QTemporaryDir other;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(other.path()));
+    const QString open = other.path() + "/tavro32";
+    ASSERT_TRUE(QDir().mkdir(open));
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    RecoveryJournal refused({PrivateFolder::runtimePath() + "/recovery"});
+    EXPECT_TRUE(ownFolders(open + "/recovery").isEmpty());
 }
 
 TEST_F(RecoveryTest, WhenNoPlaceCanBeWrittenAMessageSaysSoOnce)
