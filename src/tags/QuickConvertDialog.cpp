@@ -83,6 +83,7 @@ QuickConvertDialog::QuickConvertDialog(Application &app, Workspace &main)
     auto *close = new QPushButton(QStringLiteral("X"), this);
     close->setObjectName(QStringLiteral("Command1"));
     close->setAutoDefault(false);
+    close->setAccessibleName(QStringLiteral("Close"));
     close->setFixedWidth(24);
     row->addWidget(help);
     row->addWidget(m_char, 1);

@@ -155,6 +155,9 @@ QLayout *DialogFrame::okCancelRow(const char *okName, const char *cancelName)
 void DialogFrame::setHelp(QAbstractButton *button, const QString &keyword)
 {
     m_helpKeyword = keyword;
+    // A "?" is not a name a screen reader can say.
+    if (button && button->accessibleName().isEmpty())
+        button->setAccessibleName(QStringLiteral("Help"));
     if (button)
         connect(button, &QAbstractButton::clicked, this, [this] { m_app.help().showKeyword(m_helpKeyword); });
 }
