@@ -65,6 +65,7 @@ void QuickConvert(Application &app, Workspace &main)
 QuickConvertDialog::QuickConvertDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("convert"),
                   {.placement = Placement::Stored,
+                   .coversToolBox = false, // a small window beside the document, like the special characters
                    .topKey = SettingsKeys::QuickConvertTop,
                    .leftKey = SettingsKeys::QuickConvertLeft})
 {
