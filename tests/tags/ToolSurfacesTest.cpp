@@ -135,12 +135,30 @@ TEST_F(ToolSurfacesTest, QuickConvertTheCustomToolAndTheSpecialCharactersLeaveTh
         EXPECT_FALSE(box->isCovered());
         EXPECT_TRUE(box->isEnabled());
         EXPECT_FALSE(box->findChild<QWidget *>("Picture2")->isVisible());
-        // A click on the tool box's Bold reaches the document while the window is up.
+        // A click on the tool box's Bold reaches the document while the window is up. The click
+        // goes to the tool box's window as the window system's does, so that what blocks the
+        // windows behind a modal one blocks it too.
         auto *bold = box->findChild<ToolButton *>("Command3D4");
         ASSERT_NE(bold, nullptr);
-        QTest::mouseClick(bold, Qt::LeftButton);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, bold->mapTo(box, bold->rect().center()));
         settle();
         EXPECT_EQ(ed->text(), "<B>two</B> words");
+        // A builder opened from the tool box covers it while it is up, and uncovers it again.
+        if (std::string(window) != "schar") {
+            auto *link = box->findChild<ToolButton *>("Command3D30");
+            ASSERT_NE(link, nullptr);
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, link->mapTo(box, link->rect().center()));
+            settle();
+            DialogFrame *builder = DialogFrame::findOpen(main(), QStringLiteral("linkage"));
+            ASSERT_NE(builder, nullptr);
+            EXPECT_TRUE(box->isCovered());
+            builder->reject();
+            settle();
+            EXPECT_FALSE(box->isCovered()) << "only the builder covered it";
+            EXPECT_TRUE(box->isEnabled());
+            ASSERT_NE(DialogFrame::findOpen(main(), QString::fromLatin1(window)), nullptr);
+        }
         // The special characters close when another window of the program takes the focus.
         if (DialogFrame::findOpen(main(), QString::fromLatin1(window)))
             d->reject();
@@ -149,6 +167,7 @@ TEST_F(ToolSurfacesTest, QuickConvertTheCustomToolAndTheSpecialCharactersLeaveTh
         settle();
         EXPECT_FALSE(box->isCovered());
         EXPECT_TRUE(box->isEnabled());
+        EXPECT_EQ(box->windowHandle()->transientParent(), main().windowHandle()) << "the main window's again";
     }
 }
 
