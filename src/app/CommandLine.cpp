@@ -32,6 +32,16 @@ QString usage()
         "or in $XDG_CONFIG_HOME/tavro32 when that directory cannot be written to.\n");
 }
 
+// What GNU programs print under their version: the licence and the warranty in short.
+QString licence()
+{
+    return QStringLiteral(
+        "Copyright (C) 2026 The Tavro-32 developers\n"
+        "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
 CommandLine fail(const QString &message)
 {
     CommandLine c;
@@ -58,7 +68,7 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
             return c;
         } else if (options && (arg == u"--version" || arg == u"-v")) {
             c.action = Action::Print;
-            c.output = QStringLiteral("tavro32 ") + versionText + u'\n';
+            c.output = QStringLiteral("tavro32 ") + versionText + u'\n' + licence();
             return c;
         } else if (options && arg == u"--new-instance") {
             c.newInstance = true;

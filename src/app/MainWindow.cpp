@@ -256,6 +256,11 @@ void MainWindow::EnableToolBox()
     m_tools->setToolBoxCovered(false);
 }
 
+void MainWindow::keepToolBoxUsable(QWidget *dialog)
+{
+    m_tools->setToolBoxOwner(dialog);
+}
+
 void MainWindow::runCommand(const QString &name)
 {
     if (const auto handler = m_handlers.value(name))

@@ -108,6 +108,7 @@ public:
     /// While a dialog is up the tool box is covered and takes no input.
     void DisableToolBox() override;
     void EnableToolBox() override;
+    void keepToolBoxUsable(QWidget *dialog) override;
 
     /// Runs the command registered under this name (a menu item's, or a dialog's of its own).
     void runCommand(const QString &name) override;

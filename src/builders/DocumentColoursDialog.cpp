@@ -65,6 +65,7 @@ DocumentColoursDialog::DocumentColoursDialog(Application &app, Workspace &main)
     auto *browse = new QPushButton(QStringLiteral("..."), imageBox);
     browse->setObjectName(QStringLiteral("Command3D2"));
     browse->setToolTip(QStringLiteral("Select background image"));
+    browse->setAccessibleName(QStringLiteral("Choose the background image"));
     browse->setFixedWidth(32);
     browse->setAutoDefault(false);
     m_watermark = new QCheckBox(QStringLiteral("Watermark"), imageBox);

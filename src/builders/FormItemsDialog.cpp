@@ -207,6 +207,7 @@ FormItemsDialog::FormItemsDialog(Application &app, Workspace &main)
     auto *imageBrowse = new QPushButton(QStringLiteral("..."));
     imageBrowse->setObjectName(QStringLiteral("Command3D6"));
     imageBrowse->setFixedWidth(32);
+    imageBrowse->setAccessibleName(QStringLiteral("Choose the image file"));
     imageBrowse->setAutoDefault(false);
     panel(1, QStringLiteral("&Image source"), m_imageSource, 6, imageBrowse);
     m_align = comboBox(nullptr, "Combo2", {"TOP", "MIDDLE", "BOTTOM"}, QStringLiteral("TOP"));
@@ -257,6 +258,7 @@ FormItemsDialog::FormItemsDialog(Application &app, Workspace &main)
     auto *actionBrowse = new QPushButton(QStringLiteral("..."), formPage);
     actionBrowse->setObjectName(QStringLiteral("Command3D7"));
     actionBrowse->setFixedWidth(32);
+    actionBrowse->setAccessibleName(QStringLiteral("Choose the action's file"));
     auto *actionNote = new QLabel(QStringLiteral("(Omission of action address defaults to current document.)"), formPage);
     m_method = comboBox(formPage, "Combo3", {"GET", "POST", "SUBMIT"}, QStringLiteral("GET"));
     auto *methodLabel = new QLabel(QStringLiteral("METHOD"), formPage);

@@ -289,6 +289,9 @@ FramesDialog::FramesDialog(Application &app, Workspace &main)
     const auto modeButton = [&](const char *name, const char *caption, Kind kind) {
         auto *b = new QPushButton(QString::fromLatin1(caption), layoutStage);
         b->setObjectName(QString::fromLatin1(name));
+        // One of the two is always down: a radio pair. Told before the button's state changes,
+        // which is when a screen reader's view of it is made.
+        AccessibleRoles::set(b, QAccessible::RadioButton);
         b->setCheckable(true);
         b->setAutoDefault(false);
         modeGroup->addButton(b);

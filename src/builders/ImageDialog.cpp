@@ -211,6 +211,7 @@ ImageDialog::ImageDialog(Application &app, Workspace &main, QString &lastFolder)
     auto *browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QStringLiteral("SSCommand2"));
     browse->setToolTip(QStringLiteral("Select image file"));
+    browse->setAccessibleName(QStringLiteral("Choose the image file"));
     browse->setFixedWidth(32);
     auto *descriptionLabel = new QLabel(QStringLiteral("&Description of image (optional)"), this);
     m_description = new QLineEdit(this);
@@ -219,6 +220,7 @@ ImageDialog::ImageDialog(Application &app, Workspace &main, QString &lastFolder)
     auto *prefs = new QPushButton(QStringLiteral("..."), this);
     prefs->setObjectName(QStringLiteral("SSCommand4"));
     prefs->setToolTip(QStringLiteral("What goes into the description by itself"));
+    prefs->setAccessibleName(QStringLiteral("Choose what goes into the description by itself"));
     prefs->setFixedWidth(32);
     top->addWidget(sourceLabel, 0, 0);
     top->addWidget(m_source, 0, 1);
@@ -260,6 +262,7 @@ ImageDialog::ImageDialog(Application &app, Workspace &main, QString &lastFolder)
     auto *lowBrowse = new QPushButton(QStringLiteral("..."), lowRes);
     lowBrowse->setObjectName(QStringLiteral("SSCommand3"));
     lowBrowse->setFixedWidth(32);
+    lowBrowse->setAccessibleName(QStringLiteral("Choose the low-resolution image file"));
     auto *lowNote = new QLabel(QStringLiteral("Optional low-resolution file for fast loading image preview."), lowRes);
     lowNote->setObjectName(QStringLiteral("Label3"));
     lowGrid->addWidget(lowLabel, 0, 0);

@@ -96,6 +96,7 @@ LinkBuilderDialog::LinkBuilderDialog(Application &app, Workspace &main)
     auto *browse = new QPushButton(QStringLiteral("..."), urlBox);
     browse->setObjectName(QStringLiteral("Command3D3"));
     browse->setToolTip(QStringLiteral("Select file to link"));
+    browse->setAccessibleName(QStringLiteral("Choose the file to link to"));
     browse->setFixedWidth(32);
     m_protocol = new QComboBox(urlBox);
     m_protocol->setObjectName(QStringLiteral("Combo1"));

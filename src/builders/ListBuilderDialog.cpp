@@ -152,6 +152,7 @@ ListBuilderDialog::ListBuilderDialog(Application &app, Workspace &main)
     auto *help = new QPushButton(QStringLiteral("?"), this);
     help->setObjectName(QStringLiteral("Command3D3"));
     help->setToolTip(QStringLiteral("Help"));
+    help->setAccessibleName(QStringLiteral("Help"));
     help->setFixedWidth(28);
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("Command2"));

@@ -78,6 +78,9 @@ RuleDialog::RuleDialog(Application &app, Workspace &main)
     m_percent->setChecked(true);
     auto *pixels = new QRadioButton(QStringLiteral("Pixels"), this);
     pixels->setObjectName(QStringLiteral("Option1(1)"));
+    // Read aloud on their own, "%" and "Pixels" would not say what they measure.
+    m_percent->setAccessibleName(QStringLiteral("Width in percent"));
+    pixels->setAccessibleName(QStringLiteral("Width in pixels"));
     auto *units = new QButtonGroup(this);
     units->addButton(m_percent);
     units->addButton(pixels);

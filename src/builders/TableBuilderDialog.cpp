@@ -182,6 +182,9 @@ QWidget *TableBuilderDialog::tablePage()
     m_percent->setChecked(true);
     auto *pixels = new QRadioButton(QStringLiteral("Pixels"), page);
     pixels->setObjectName(QStringLiteral("Option1(1)"));
+    // Read aloud on their own, "%" and "Pixels" would not say what they measure.
+    m_percent->setAccessibleName(QStringLiteral("Width in percent"));
+    pixels->setAccessibleName(QStringLiteral("Width in pixels"));
     auto *units = new QButtonGroup(page);
     units->addButton(m_percent);
     units->addButton(pixels);

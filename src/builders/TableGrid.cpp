@@ -1,6 +1,7 @@
 #include "TableGrid.h"
 
 #include "platform/AccessibleRoles.h"
+#include "platform/PaletteColours.h"
 #include "platform/Twips.h"
 
 #include <QKeyEvent>
@@ -56,8 +57,10 @@ void TableGrid::paintEvent(QPaintEvent *)
     const int h = Twips::toPixels(kCellHeight);
     const int shownColumns = qMin(m_columns, width() / w + 1);
     const int shownRows = qMin(m_rows, height() / h + 1);
-    p.fillRect(QRect(0, 0, shownColumns * w, shownRows * h), palette().color(QPalette::Base));
-    p.setPen(palette().color(QPalette::Mid));
+    const QColor paper = palette().color(QPalette::Base);
+    p.fillRect(QRect(0, 0, shownColumns * w, shownRows * h), paper);
+    // The theme's mid tone can be as dark as the paper of a dark palette: the lines must show.
+    p.setPen(PaletteColours::readable(palette().color(QPalette::Mid), paper, 3.0));
     for (int c = 0; c <= shownColumns; ++c)
         p.drawLine(c * w, 0, c * w, shownRows * h);
     for (int r = 0; r <= shownRows; ++r)

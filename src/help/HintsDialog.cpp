@@ -4,6 +4,7 @@
 #include "workspace/SettingsKeys.h"
 #include "platform/NumberText.h"
 #include "platform/PaletteColours.h"
+#include "platform/PaletteIcons.h"
 #include "platform/Twips.h"
 
 #include <QCheckBox>
@@ -329,14 +330,16 @@ QWidget *HintsDialog::makePicture(HintTopic::Picture picture)
         layout->setContentsMargins(2, 2, 2, 2);
         layout->setSpacing(0);
         const std::pair<const char *, const char *> items[] = {
-            {"Cut", ":/icons/tb/cut.svg"}, {"Copy", ":/icons/tb/copy.svg"}, {"Paste", ":/icons/tb/paste.svg"}};
+            {"Cut", "cut"}, {"Copy", "copy"}, {"Paste", "paste"}};
         bool first = true;
         for (const auto &[text, icon] : items) {
             auto *item = new QWidget(menu);
             auto *row = new QHBoxLayout(item);
             row->setContentsMargins(4, 2, 24, 2);
             auto *picture = new QLabel(item);
-            picture->setPixmap(QIcon(QString::fromLatin1(icon)).pixmap(16, 16));
+            PaletteColours::follow(picture, [picture, name = QString::fromLatin1(icon)] {
+                picture->setPixmap(PaletteIcons::icon(name).pixmap(16, 16));
+            });
             auto *caption = new QLabel(QString::fromLatin1(text), item);
             row->addWidget(picture);
             row->addWidget(caption, 1);

@@ -45,10 +45,11 @@ QLabel *heading(const QString &text, QWidget *parent)
     return label;
 }
 
-QPushButton *browseButton(const QString &name, QWidget *parent)
+QPushButton *browseButton(const QString &name, const QString &spoken, QWidget *parent)
 {
     auto *b = new QPushButton(QStringLiteral("..."), parent);
     b->setObjectName(name);
+    b->setAccessibleName(spoken);
     b->setFixedWidth(32);
     b->setAutoDefault(false);
     return b;
@@ -85,7 +86,8 @@ PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality
         path->setMinimumWidth(280);
         path->setAccessibleName(QStringLiteral("Browser %1 program").arg(i + 1));
         path->installEventFilter(this);
-        auto *browse = browseButton(QStringLiteral("Command3D1(%1)").arg(i), preview);
+        auto *browse = browseButton(QStringLiteral("Command3D1(%1)").arg(i),
+                                    QStringLiteral("Choose the program of browser %1").arg(i + 1), preview);
         options->addButton(option, i);
         m_options[static_cast<std::size_t>(i)] = option;
         m_browsers[static_cast<std::size_t>(i)] = path;
@@ -168,6 +170,9 @@ PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality
         a->setChecked(true);
         auto *b = new QRadioButton(QString::fromLatin1(second), box);
         b->setObjectName(QStringLiteral("%1(1)").arg(QString::fromLatin1(name)));
+        // "<B> </B>" alone reads as punctuation: the group's title says what the tags are for.
+        for (QRadioButton *r : {a, b})
+            r->setAccessibleName(QStringLiteral("%1: %2").arg(QString::fromLatin1(title), r->text()));
         auto *picture = new QLabel(QString::fromLatin1(sample), box);
         row->addWidget(picture);
         row->addWidget(a);
@@ -210,7 +215,7 @@ PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality
     m_template->setObjectName(QStringLiteral("Text1(2)"));
     auto *templateLabel = new QLabel(QStringLiteral("Default &Template"), general);
     templateLabel->setBuddy(m_template);
-    auto *templateBrowse = browseButton(QStringLiteral("Command3D5"), general);
+    auto *templateBrowse = browseButton(QStringLiteral("Command3D5"), QStringLiteral("Choose the default template"), general);
     gv->addWidget(templateLabel, 2, 0);
     gv->addWidget(m_template, 2, 1);
     gv->addWidget(templateBrowse, 2, 2);

@@ -61,6 +61,7 @@ void QuickInsertCustom(Application &app, Workspace &main)
 CustomToolDialog::CustomToolDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("Custom Tool"),
                   {.placement = Placement::Stored,
+                   .coversToolBox = false, // like quick convert and the special characters
                    .topKey = SettingsKeys::CustomToolTop,
                    .leftKey = SettingsKeys::CustomToolLeft})
 {

@@ -65,6 +65,7 @@ void QuickConvert(Application &app, Workspace &main)
 QuickConvertDialog::QuickConvertDialog(Application &app, Workspace &main)
     : DialogFrame(app, main, QString::fromLatin1(kObjectName), QStringLiteral("convert"),
                   {.placement = Placement::Stored,
+                   .coversToolBox = false, // a small window beside the document, like the special characters
                    .topKey = SettingsKeys::QuickConvertTop,
                    .leftKey = SettingsKeys::QuickConvertLeft})
 {
@@ -83,6 +84,7 @@ QuickConvertDialog::QuickConvertDialog(Application &app, Workspace &main)
     auto *close = new QPushButton(QStringLiteral("X"), this);
     close->setObjectName(QStringLiteral("Command1"));
     close->setAutoDefault(false);
+    close->setAccessibleName(QStringLiteral("Close"));
     close->setFixedWidth(24);
     row->addWidget(help);
     row->addWidget(m_char, 1);

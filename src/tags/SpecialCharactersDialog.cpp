@@ -103,7 +103,7 @@ SpecialCharactersDialog::SpecialCharactersDialog(Application &app, Workspace &ma
                    .modality = blocksMain ? Modality::BlocksMain : Modality::Modeless,
                    .sizable = true,
                    .closesWhenLeft = true,
-                   .coversToolBox = blocksMain,
+                   .coversToolBox = false, // modal or not, the tool box stays usable beside it
                    .topKey = SettingsKeys::SpecialCharsTop,
                    .leftKey = SettingsKeys::SpecialCharsLeft})
 {

@@ -70,6 +70,7 @@ TextAttributesDialog::TextAttributesDialog(Application &app, Workspace &main)
     auto *fontButton = new QPushButton(QStringLiteral("..."), this);
     fontButton->setObjectName(QStringLiteral("SSCommand1"));
     fontButton->setToolTip(QStringLiteral("Choose a font"));
+    fontButton->setAccessibleName(QStringLiteral("Choose a font"));
     fontButton->setAutoDefault(false);
     fontButton->setFixedWidth(32);
     auto *sizeLabel = new QLabel(QStringLiteral("Size"), this);

@@ -10,6 +10,7 @@
 #include "documents/DocumentWindow.h"
 #include "platform/NumberText.h"
 #include "platform/PaletteColours.h"
+#include "platform/PaletteIcons.h"
 #include "platform/ProgramIcons.h"
 #include "platform/TextEditor.h"
 #include "platform/Twips.h"
@@ -164,9 +165,12 @@ QIcon iconFor(const char *name)
     static const QHash<QString, QString> themed = {
         {"new", "document-new"}, {"open", "document-open"}, {"save", "document-save"}, {"print", "document-print"},
         {"cut", "edit-cut"},     {"copy", "edit-copy"},     {"paste", "edit-paste"},   {"delete", "edit-delete"}};
-    const QString own = QStringLiteral(":/icons/tb/%1.svg").arg(QString::fromLatin1(name));
-    const QString theme = themed.value(QString::fromLatin1(name));
-    return ProgramIcons::deferred([own, theme] { return theme.isEmpty() ? QIcon(own) : QIcon::fromTheme(theme, QIcon(own)); });
+    const QString own = QString::fromLatin1(name);
+    const QString theme = themed.value(own);
+    return ProgramIcons::deferred([own, theme] {
+        const QIcon drawn = PaletteIcons::icon(own);
+        return theme.isEmpty() ? drawn : QIcon::fromTheme(theme, drawn);
+    });
 }
 
 /// What a screen reader calls a button: its hover text without the keys in brackets; the

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QIcon>
+#include <QWindow>
 
 namespace tavro {
 
@@ -94,6 +95,16 @@ void ToolViews::setToolBoxCovered(bool covered)
 {
     if (m_toolBox && m_main.action(QStringLiteral("mnutbx"))->isChecked())
         m_toolBox->setCovered(covered);
+}
+
+void ToolViews::setToolBoxOwner(QWidget *dialog)
+{
+    if (!m_toolBox || !m_toolBox->windowHandle())
+        return;
+    // Only the window system's ownership changes: the tool box stays a child of the main window.
+    QWidget *owner = dialog ? dialog : m_main.dialogParent();
+    if (owner->windowHandle())
+        m_toolBox->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 void ToolViews::showLaunchIcon(const QIcon &icon)

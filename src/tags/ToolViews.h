@@ -36,6 +36,10 @@ public:
 
     /// Covers or uncovers the tool box while it is the chosen view.
     void setToolBoxCovered(bool covered);
+    /// The window the tool box belongs to: a modal window leaves the windows that belong to it
+    /// usable, so a dialog that leaves the tool box usable owns it while it is up; nullptr: the
+    /// main window again.
+    void setToolBoxOwner(QWidget *dialog);
     /// Shows this picture on the launch buttons of both bars and of the tool box.
     void showLaunchIcon(const QIcon &icon);
 

@@ -82,6 +82,8 @@ bool DialogFrame::openFrame()
     nameComboEditors();
     m_opened = true;
     show();
+    if (!m_frame.coversToolBox && m_frame.modality == Modality::BlocksMain)
+        m_workspace.keepToolBoxUsable(this);
     raise();
     activateWindow();
     opened();
@@ -155,6 +157,9 @@ QLayout *DialogFrame::okCancelRow(const char *okName, const char *cancelName)
 void DialogFrame::setHelp(QAbstractButton *button, const QString &keyword)
 {
     m_helpKeyword = keyword;
+    // A "?" is not a name a screen reader can say.
+    if (button && button->accessibleName().isEmpty())
+        button->setAccessibleName(QStringLiteral("Help"));
     if (button)
         connect(button, &QAbstractButton::clicked, this, [this] { m_app.help().showKeyword(m_helpKeyword); });
 }
@@ -205,6 +210,9 @@ void DialogFrame::done(int result)
     }
     m_finished = true;
     closing(result);
+    // The tool box goes back to the main window before this window goes away.
+    if (!m_frame.coversToolBox && m_frame.modality == Modality::BlocksMain)
+        m_workspace.keepToolBoxUsable(nullptr);
     if (m_frame.placement == Placement::Stored) {
         Settings &s = m_app.settings();
         if (m_frame.topKey)
@@ -218,12 +226,21 @@ void DialogFrame::done(int result)
 
 void DialogFrame::giveBack()
 {
-    // Another dialog still up (one opened from this one) keeps the program as it is.
+    // Another dialog still up (one opened from this one, or the one this was opened from) keeps
+    // the program as it is; the tool box stays covered only if that one covers it too.
+    DialogFrame *still = nullptr;
+    bool stillCovers = false;
     for (DialogFrame *d : m_workspace.dialogParent()->findChildren<DialogFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (d != this && d->m_opened && !d->m_finished) {
-            d->bringForward();
-            return;
+            still = still ? still : d;
+            stillCovers = stillCovers || d->m_frame.coversToolBox;
         }
+    }
+    if (still) {
+        if (m_frame.coversToolBox && !stillCovers)
+            m_workspace.EnableToolBox();
+        still->bringForward();
+        return;
     }
     if (m_frame.coversToolBox)
         m_workspace.EnableToolBox();

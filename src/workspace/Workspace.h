@@ -55,6 +55,10 @@ public:
     /// While a dialog is up the tool box is covered and takes no input.
     virtual void DisableToolBox() = 0;
     virtual void EnableToolBox() = 0;
+    /// For a dialog that blocks the main window but leaves the tool box usable: the tool box
+    /// takes input while `dialog` is up (a window modal to the main window blocks every window
+    /// the main window owns, the tool box among them); nullptr gives it back to the main window.
+    virtual void keepToolBoxUsable(QWidget *dialog) = 0;
 
     /// The hidden control whose font is the window font; its text serves as scratch for
     /// commands that must not touch the document.

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QTest>
 #include <cxxabi.h>
 #include <functional>
@@ -30,9 +32,26 @@ QString describe(QAccessibleInterface *iface)
     return o ? QStringLiteral("%1 \"%2\"").arg(classOf(o), o->objectName()) : QStringLiteral("(item)");
 }
 
-/// What a screen reader would miss under `root`: focusable controls without a name, and the
-/// program's own widgets (classes of its own, which draw themselves or group others) without a
-/// role of their own or a name.
+/// A name that says nothing when read aloud: neither a word nor a number in it ("...", "?", "%",
+/// "X"; "H1" and "640 x 480" say what they are).
+bool justASymbol(const QString &name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (name[i].isDigit() || (i > 0 && name[i - 1].isLetter() && name[i].isLetter()))
+            return false;
+    return true;
+}
+
+/// A combo box is named by its value on this desktop (its label is a relation of its own), and so
+/// is the line edit inside an editable one.
+bool namedByValue(const QWidget *widget)
+{
+    return qobject_cast<const QComboBox *>(widget) || qobject_cast<const QComboBox *>(widget->parentWidget());
+}
+
+/// What a screen reader would miss under `root`: focusable controls without a name or named only
+/// by a symbol, and the program's own widgets (classes of its own, which draw themselves or group
+/// others) without a role of their own or a name.
 QStringList unnamed(QAccessibleInterface *root, const QString &path = {})
 {
     QStringList problems;
@@ -48,6 +67,8 @@ QStringList unnamed(QAccessibleInterface *root, const QString &path = {})
     const bool keyed = widget ? (widget->focusPolicy() & Qt::TabFocus) != 0 : state.focusable;
     if (keyed && !state.disabled && name.isEmpty())
         problems << here + ": focusable, no name";
+    else if (widget && keyed && !namedByValue(widget) && justASymbol(name))
+        problems << here + ": named only \"" + name + "\"";
     if (widget && classOf(widget).startsWith(QLatin1String("tavro::"))) {
         const QAccessible::Role role = root->role();
         if (role == QAccessible::NoRole || role == QAccessible::Client)
@@ -65,10 +86,22 @@ QStringList unnamed(QWidget *window)
     return unnamed(QAccessible::queryAccessibleInterface(window));
 }
 
-/// Fails with the list of what is missing.
+/// Fails with the list of what is missing, on every page of the window's tabs.
 void expectAllNamed(QWidget *window)
 {
-    const QStringList problems = unnamed(window);
+    QStringList problems = unnamed(window);
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        const int was = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (page == was)
+                continue;
+            tabs->setCurrentIndex(page);
+            for (const QString &p : unnamed(window))
+                if (!problems.contains(p))
+                    problems << p;
+        }
+        tabs->setCurrentIndex(was);
+    }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
@@ -139,6 +172,69 @@ TEST_F(AccessibilityTest, EveryDialogNamesEveryControl)
         settle();
         ASSERT_FALSE(DialogFrame::anyOpen(main()));
     }
+}
+
+TEST_F(AccessibilityTest, ControlsShownAsSymbolsSayWhatTheyDo)
+{
+    const struct
+    {
+        const char *item;
+        const char *dialog;
+        const char *control;
+        const char *name;
+    } cases[] = {
+        {"mnupref", "Prefbox", "Command3D1(0)", "Choose the program of browser 1"},
+        {"mnupref", "Prefbox", "Command3D1(3)", "Choose the program of browser 4"},
+        {"mnupref", "Prefbox", "Command3D3", "Help"},
+        {"mnupref", "Prefbox", "xbold(0)", "Bold: <B> </B>"},
+        {"mnutabxx", "tablex", "Option1(0)", "Width in percent"},
+        {"mnutabxx", "tablex", "Option1(1)", "Width in pixels"},
+        {"mnutline", "linebox", "Option1(0)", "Width in percent"},
+        {"mnutline", "linebox", "Option1(1)", "Width in pixels"},
+        {"mnuqc", "quikconv", "Command1", "Close"},
+        {"mnuqc", "quikconv", "Command3D1", "Help"},
+        {"mnuframez", "framez", "Command3D7(1)", "Help"},
+    };
+    openDocument("<P>words</P>\n", 0, 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        choose(c.item);
+        DialogFrame *d = dialog(c.dialog);
+        ASSERT_NE(d, nullptr) << c.dialog;
+        auto *control = d->findChild<QWidget *>(c.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), c.name);
+        d->reject();
+        settle();
+    }
+}
+
+TEST_F(AccessibilityTest, TheFramesDesignersColumnsAndRowsAreARadioPair)
+{
+    openDocument("<HTML>\n<BODY>\n</BODY>\n</HTML>\n", 0, 0);
+    choose("mnuframez");
+    DialogFrame *d = dialog("framez");
+    ASSERT_NE(d, nullptr);
+    auto *columns = d->findChild<QAbstractButton *>("Panel3D2(1)");
+    auto *rows = d->findChild<QAbstractButton *>("Panel3D2(0)");
+    ASSERT_TRUE(columns && rows);
+    QAccessibleInterface *c = QAccessible::queryAccessibleInterface(columns);
+    QAccessibleInterface *r = QAccessible::queryAccessibleInterface(rows);
+    EXPECT_EQ(c->role(), QAccessible::RadioButton);
+    EXPECT_EQ(r->role(), QAccessible::RadioButton);
+    EXPECT_EQ(c->text(QAccessible::Name), "Columns");
+    EXPECT_EQ(r->text(QAccessible::Name), "Rows");
+    EXPECT_TRUE(c->state().checkable);
+    EXPECT_TRUE(c->state().checked);
+    EXPECT_FALSE(r->state().checked);
+    // A screen reader's press turns to the other, as a click does.
+    ASSERT_NE(r->actionInterface(), nullptr);
+    r->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(rows->isChecked());
+    EXPECT_TRUE(r->state().checked);
+    EXPECT_FALSE(c->state().checked);
+    d->reject();
+    settle();
 }
 
 using FirstStartAccessibilityTest = AppFixture;

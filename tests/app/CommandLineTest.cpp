@@ -18,7 +18,11 @@ TEST(CommandLineTest, Parsing)
 
     const CommandLine version = parse({"--version"});
     EXPECT_EQ(version.action, CommandLine::Action::Print);
-    EXPECT_EQ(version.output, "tavro32 version 2.53\n");
+    EXPECT_EQ(version.output, "tavro32 version 2.53\n"
+                              "Copyright (C) 2026 The Tavro-32 developers\n"
+                              "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                              "This is free software: you are free to change and redistribute it.\n"
+                              "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(parse({"-h"}).output.startsWith("Usage: tavro32"));
 

@@ -2,9 +2,14 @@
 #include "support/Contrast.h"
 
 #include "platform/PaletteColours.h"
+#include "platform/PaletteIcons.h"
+#include "tags/ToolSurfaces.h"
 #include "workspace/DialogFrame.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QToolButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QStyle>
@@ -51,9 +56,165 @@ TEST(DesktopSchemeTest, ADarkThemeAskedForStartsWithTheDarkPalette)
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0x10, 0x10, 0x30));
 }
 
+/// A dark palette as a desktop's platform theme hands it over, in other greys than the program's.
+QPalette handedDarkPalette()
+{
+    QPalette p(QColor(0x3a, 0x3a, 0x3a));
+    p.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0x35, 0x84, 0xe4));
+    return p;
+}
+
+/// A light palette with a tinted window, as some desktops have.
+QPalette tintedLightPalette()
+{
+    QPalette p(QColor(0xd6, 0xdb, 0xe4));
+    p.setColor(QPalette::Window, QColor(0xc8, 0xd0, 0xdc));
+    p.setColor(QPalette::Base, Qt::white);
+    return p;
+}
+
+/// How an icon's outline (its drawn pixels where they meet the background: the edge the eye
+/// finds the shape by) stands against `background`, measured on the picture rendered at 48
+/// pixels, where a stroke is several pixels wide and its core is fully drawn.
+struct Outline
+{
+    int pixels = 0;
+    int readable = 0; // of them, at 3 to 1 or more
+    double worst = 21;
+};
+
+Outline outlineOf(const QIcon &icon, const QColor &background)
+{
+    const QImage image = icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto alpha = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= image.width() || y >= image.height() ? 0 : qAlpha(image.pixel(x, y));
+    };
+    Outline o;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (alpha(x, y) < 230)
+                continue;
+            bool edge = false;
+            for (int dy = -2; dy <= 2 && !edge; ++dy)
+                for (int dx = -2; dx <= 2 && !edge; ++dx)
+                    edge = alpha(x + dx, y + dy) < 25;
+            if (!edge)
+                continue;
+            const QRgb p = image.pixel(x, y);
+            const double a = qAlpha(p) / 255.0;
+            const auto over = [a](int top, int below) { return qRound(top * a + below * (1 - a)); };
+            const QColor drawn(over(qRed(p), background.red()), over(qGreen(p), background.green()),
+                               over(qBlue(p), background.blue()));
+            const double c = wcagContrast(drawn, background);
+            ++o.pixels;
+            o.readable += c >= 3.0;
+            o.worst = std::min(o.worst, c);
+        }
+    }
+    return o;
+}
+
+const struct
+{
+    const char *name;
+    QPalette (*palette)();
+} kPalettes[] = {
+    {"light", lightPalette},
+    {"the program's dark", PaletteColours::dark},
+    {"a desktop's dark", handedDarkPalette},
+    {"tinted light", tintedLightPalette},
+};
+
+/// Nine in ten of the outline's pixels at 3 to 1: the rest are the corners of strokes, where
+/// anti-aliasing leaves a pixel or two half drawn.
+void expectStandsOut(const QIcon &icon, const QPalette &palette, const QString &what)
+{
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) {
+        const QColor background = palette.color(role);
+        const Outline o = outlineOf(icon, background);
+        ASSERT_GT(o.pixels, 20) << what.toStdString() << ": nothing drawn";
+        EXPECT_GE(o.readable, o.pixels * 9 / 10)
+            << what.toStdString() << " on " << background.name().toStdString() << ": " << o.readable << " of "
+            << o.pixels << " outline pixels at 3:1, the weakest at " << o.worst << ":1";
+    }
+}
+
+TEST(IconContrastTest, EveryPictureStandsOutOnLightAndDarkPalettes)
+{
+    const KeepApplicationLook keep;
+    const QStringList pictures = QDir(QStringLiteral(":/icons/tb")).entryList({QStringLiteral("*.svg")});
+    ASSERT_GE(pictures.size(), 40);
+    for (const auto &theme : kPalettes) {
+        SCOPED_TRACE(theme.name);
+        QApplication::setPalette(theme.palette());
+        for (const QString &file : pictures) {
+            const QString name = QFileInfo(file).completeBaseName();
+            expectStandsOut(PaletteIcons::icon(name), QApplication::palette(), name);
+        }
+    }
+}
+
 class DialogColoursTest : public RunningAppFixture
 {
 };
+
+TEST_F(DialogColoursTest, TheToolButtonsFollowThePalette)
+{
+    const KeepApplicationLook keep;
+    openDocument("<P>words</P>\n");
+    main().show();
+    choose("mnutbx"); // the tool box: its own window
+    ToolBoxWindow *box = main().toolViews().toolBoxWindow();
+    ASSERT_NE(box, nullptr);
+    QList<QToolButton *> buttons = box->findChildren<QToolButton *>();
+    for (int bar : {0, 1})
+        buttons += main().toolViews().toolBar(bar)->findChildren<QToolButton *>();
+    ASSERT_GE(buttons.size(), 90);
+    for (const auto &theme : kPalettes) {
+        SCOPED_TRACE(theme.name);
+        QApplication::setPalette(theme.palette());
+        settle();
+        for (QToolButton *b : buttons) {
+            // The launch button shows the chosen browser's own picture.
+            if (b->objectName().startsWith(QLatin1String("Command3D16")))
+                continue;
+            expectStandsOut(b->icon(), b->palette(), b->objectName() + u' ' + b->accessibleName());
+        }
+    }
+}
+
+TEST_F(DialogColoursTest, TheTableGridsLinesStandOut)
+{
+    const KeepApplicationLook keep;
+    openDocument("<P>words</P>\n");
+    choose("mnutabxx");
+    DialogFrame *d = DialogFrame::findOpen(main(), QStringLiteral("tablex"));
+    ASSERT_NE(d, nullptr);
+    auto *grid = d->findChild<QWidget *>("Grid1");
+    ASSERT_NE(grid, nullptr);
+    for (const auto &theme : kPalettes) {
+        SCOPED_TRACE(theme.name);
+        QApplication::setPalette(theme.palette());
+        settle();
+        const QImage drawn = grid->grab().toImage();
+        const QColor paper = grid->palette().color(QPalette::Base);
+        // The first cell's paper, then its right edge: the grid line between two cells.
+        ASSERT_EQ(QColor(drawn.pixel(3, 3)), paper);
+        int line = 3;
+        while (line < drawn.width() && QColor(drawn.pixel(line, 3)) == paper)
+            ++line;
+        ASSERT_LT(line, drawn.width());
+        EXPECT_GE(wcagContrast(QColor(drawn.pixel(line, 3)), paper), 3.0)
+            << QColor(drawn.pixel(line, 3)).name().toStdString() << " on " << paper.name().toStdString();
+    }
+    d->reject();
+    settle();
+}
 
 TEST_F(DialogColoursTest, OwnColoursFollowTheThemeWhileADialogIsUp)
 {

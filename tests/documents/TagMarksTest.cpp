@@ -5,6 +5,7 @@
 #include "platform/TagMarks.h"
 #include "platform/TextEditor.h"
 
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QTextDocumentFragment>
 #include <QTest>
@@ -282,6 +283,63 @@ TEST_F(TagMarksTest, MarksStandOutOnLightAndDarkThemes)
                   3.0)
             << base.name().toStdString();
     }
+}
+
+// The void elements of HTML have no end tag: none is ever marked, however it is written, in any
+// case, with or without attributes or a closing slash, in the head or the body.
+TEST_F(TagMarksTest, VoidElementsAreNeverMarkedAsUnclosed)
+{
+    const char *const voids[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
+                                 "param", "source", "track", "wbr", "basefont", "bgsound", "frame", "keygen", "isindex"};
+    QString head, body;
+    for (const char *name : voids) {
+        const QString n = QString::fromLatin1(name);
+        head += QStringLiteral("<%1>\n<%2 charset=\"utf-8\">\n").arg(n, n.toUpper());
+        body += QStringLiteral("<p>one<%1 class=x>two<%2/> three <%1 />\n").arg(n, n.toUpper());
+    }
+    const QString page = QStringLiteral("<html>\n<head>\n<title>t</title>\n") + head + QStringLiteral("</head>\n<body>\n")
+                         + body + QStringLiteral("<b>open\n</body>\n</html>\n");
+    openDocument(page);
+    ASSERT_TRUE(matched());
+    // The one unclosed tag of the page is marked, and nothing else (the page is longer than the
+    // view, so the marks are read from the whole result, as "next problem" goes through them).
+    QStringList problems;
+    for (const int k : marks()->result().problems) {
+        const TagMatcher::Tag &t = marks()->result().tags[static_cast<std::size_t>(k)];
+        problems << TagMatcher::problemText(page, t, static_cast<int>(page.left(t.start).count(u'\n')) + 1);
+    }
+    const int bLine = static_cast<int>(page.left(page.indexOf("<b>open")).count(u'\n')) + 1;
+    EXPECT_EQ(problems, QStringList{QStringLiteral("<B> at line %1 has no </B>").arg(bLine)});
+}
+
+// The tags are matched once typing has paused: keys a tenth of a second apart for two seconds
+// leave the marks as they were the whole time, even as the missing end tag is typed; they follow
+// once the keys stop.
+TEST_F(TagMarksTest, TheMarksWaitForThePauseAfterTheLastKey)
+{
+    TextEditor *ed = openDocument("<P><B>bold\n</P>\n");
+    ASSERT_TRUE(matched());
+    ASSERT_EQ(markTexts(), QStringList{"<B> at line 1 has no </B>"});
+    ed->setSelStart(10);
+    ed->setFocus();
+    const QString keys = QStringLiteral("</B> and more words"); // 19 keys, then one more
+    QElapsedTimer clock;
+    clock.start();
+    int checked = 0;
+    for (int i = 0; clock.elapsed() < 2000; ++i) {
+        const qint64 before = clock.elapsed();
+        QTest::keyClicks(ed, keys.mid(i % keys.size(), 1));
+        QTest::qWait(100);
+        // A loaded machine may stall longer than the pause: only gaps clearly shorter count.
+        if (clock.elapsed() - before > TagMarks::kDelay - 150)
+            continue;
+        ++checked;
+        EXPECT_FALSE(marks()->upToDate()) << "matched while the keys still came, after key " << i;
+        EXPECT_EQ(markTexts(), QStringList{"<B> at line 1 has no </B>"}) << "after key " << i;
+    }
+    EXPECT_GE(checked, 10);
+    ASSERT_TRUE(matched());
+    EXPECT_EQ(markTexts(), QStringList{});
 }
 
 TEST_F(TagMarksTest, PreferenceTurnsTheMarksOff)

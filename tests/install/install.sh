@@ -17,5 +17,5 @@ out=$(desktop-file-validate "$dest/usr/share/applications/tavro32.desktop" 2>&1)
 [[ -z $out ]] || { echo "desktop entry: $out"; failed=1; }
 grep -q '^MimeType=.*text/html;.*application/xhtml+xml;' "$dest/usr/share/applications/tavro32.desktop" || { echo "MimeType"; failed=1; }
 version=$(ASAN_OPTIONS=detect_leaks=0 "$dest/usr/bin/tavro32" --version) || failed=1
-[[ $version == "tavro32 version 2.53" ]] || { echo "installed program says: $version"; failed=1; }
+[[ $version == "tavro32 version 2.53"$'\n'*$'\n'"License GPLv3+: GNU GPL version 3 or later "* ]] || { echo "installed program says: $version"; failed=1; }
 ((failed)) || echo "install ok"

@@ -44,11 +44,22 @@ done
 # Desktop entry and metainfo together, as a software centre reads them.
 tree=$(appstreamcli validate-tree --no-net "$root" 2>&1) || fail "appstreamcli validate-tree: $tree"
 
+# The licence as Debian's tools and software centres read it: GPL 3 or later for the program.
+copyright=$root/usr/share/doc/tavro32/copyright
+main=$(awk '/^Files: \*$/ { on = 1 } on && /^License:/ { print; exit }' "$copyright")
+[[ $main == "License: GPL-3+" ]] || fail "the program's files are under '$main'"
+grep -qx 'License: GPL-3+' <(awk '/^$/ { files = 0 } /^Files:/ { files = 1 } !files' "$copyright") \
+  || fail "copyright has no stand-alone GPL-3+ licence paragraph"
+grep -q '"/usr/share/common-licenses/GPL-3"' "$copyright" || fail "copyright does not point to common-licenses/GPL-3"
+grep -q 'License: unspecified' "$copyright" && fail "copyright still says unspecified"
+grep -qx '  <project_license>GPL-3.0-or-later</project_license>' "$root/usr/share/metainfo/io.github.tavro32.Tavro32.metainfo.xml" \
+  || fail "metainfo has no project_license GPL-3.0-or-later"
+
 # The installed program, without a display.
 export ASAN_OPTIONS=detect_leaks=0
 run() { env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/tavro32" "$@"; }
 said=$(run --version); status=$?
-[[ $status == 0 && $said == "tavro32 version $version" ]] || fail "--version: status $status, said: $said"
+[[ $status == 0 && $said == "tavro32 version $version"$'\n'*$'\n'"License GPLv3+: GNU GPL version 3 or later "* ]] || fail "--version: status $status, said: $said"
 said=$(run --check "$fixtures/valid.html"); status=$?
 [[ $status == 0 && $said == *"valid.html: Finished Checking Document" ]] || fail "--check valid.html: status $status, said: $said"
 said=$(run --check "$fixtures/broken.html"); status=$?

@@ -31,6 +31,9 @@ for prefix in /usr /opt/tavro; do
   for s in 0 1 2; do
     grep -qE "^ {7}$s " <<<"$(section 'EXIT STATUS')" || fail "exit status $s not described"
   done
+  licence=$(section COPYRIGHT | tr -s '[:space:]' ' ')
+  [[ $licence == *"GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version."* ]] \
+    || fail "COPYRIGHT does not give the GPL 3 or later: $licence"
   grep -qE "^ {7}$prefix/share/tavro32/COLOR.DAT$" <<<"$(section FILES)" || fail "FILES does not name $prefix/share/tavro32"
 done
 ((failed)) || echo "manual page ok"

@@ -184,5 +184,93 @@ TEST(RepaintTest, TheHorizontalRangeFollowsTheWidestLine)
     EXPECT_EQ(wrapped.editor.horizontalScrollBar()->maximum(), 0);
 }
 
+// Once the widest line has been shown, typing in a short line and a line break in another, above
+// or below the widest, scrolled away from it or not, leave the range at the widest line's width:
+// it can still be scrolled to its end. (A line never shown is not measured yet.)
+TEST(RepaintTest, TheHorizontalRangeKeepsTheWidestLineAfterOtherEdits)
+{
+    const QString widest = QStringLiteral("<P>the widest line of this page, wider than the view by some way: it runs on and on past the edge</P>\n");
+    const struct
+    {
+        const char *name;
+        int widestAt; // the widest line's number among 200 short ones, on the first screen
+        const char *typedIn;
+        const char *enterIn;
+    } cases[] = {
+        {"typed far below, Enter above", 10, "row 150", "row 003"},
+        {"typed above, Enter far below", 10, "row 005", "row 120"},
+        {"typed far below, Enter further below", 0, "row 100", "row 190"},
+        {"typed above, Enter above", 12, "row 002", "row 008"},
+        {"typed below, Enter below", 3, "row 006", "row 009"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        for (int i = 0; i < 200; ++i) {
+            if (i == c.widestAt)
+                text += widest;
+            text += QStringLiteral("<P>row %1</P>\n").arg(i, 3, 10, QLatin1Char('0'));
+        }
+        ShownEditor shown(text);
+        QScrollBar *bar = shown.editor.horizontalScrollBar();
+        const int opened = bar->maximum();
+        ASSERT_GT(opened, 0);
+        // The widest line grown by typing first: a width only the typing measured.
+        shown.editor.setSelStart(static_cast<int>(text.indexOf(QLatin1String("edge</P>")) + 4));
+        QTest::keyClicks(&shown.editor, QString(30, u'w'));
+        ShownEditor::settle();
+        const int range = bar->maximum();
+        ASSERT_GT(range, opened);
+
+        shown.editor.setSelStart(static_cast<int>(shown.editor.text().indexOf(QLatin1String(c.typedIn)) + 7));
+        QTest::keyClicks(&shown.editor, QStringLiteral(" more"));
+        ShownEditor::settle();
+        EXPECT_EQ(bar->maximum(), range) << "after typing in a short line";
+
+        shown.editor.setSelStart(static_cast<int>(shown.editor.text().indexOf(QLatin1String(c.enterIn)) + 4));
+        QTest::keyClick(&shown.editor, Qt::Key_Return);
+        ShownEditor::settle();
+        EXPECT_EQ(bar->maximum(), range) << "after an Enter in another";
+
+        // The end of the widest line can be scrolled to.
+        shown.editor.setSelStart(static_cast<int>(shown.editor.text().indexOf(QLatin1String("www</P>")) + 7));
+        ShownEditor::settle();
+        EXPECT_TRUE(shown.editor.viewport()->rect().contains(shown.editor.cursorRect()));
+    }
+}
+
+// The line numbers are never cut: the gutter grows as the last line's number gets a digit more.
+TEST(RepaintTest, TheGutterFitsTheLastLinesNumber)
+{
+    for (const int lines : {1000, 10000}) {
+        SCOPED_TRACE(lines);
+        // One line short; Enter at the end makes the last line number `lines`.
+        ShownEditor shown(QStringLiteral("<P>row</P>\n").repeated(lines - 2) + QStringLiteral("<P>last</P>"));
+        QWidget *gutter = shown.editor.lineNumberArea();
+        const QFontMetrics metrics(gutter->font());
+        // The numbers end 4 pixels from the right; the marks' bar takes the 4 at the left.
+        const auto fits = [&](int number) { return metrics.horizontalAdvance(QString::number(number)) <= gutter->width() - 8; };
+        EXPECT_TRUE(fits(lines - 1)) << gutter->width();
+        shown.editor.setSelStart(shown.editor.textLength());
+        QTest::keyClick(&shown.editor, Qt::Key_Return);
+        ShownEditor::settle();
+        ASSERT_EQ(shown.editor.document()->blockCount(), lines);
+        EXPECT_TRUE(fits(lines)) << "\"" << lines << "\" in a gutter " << gutter->width() << " wide";
+        // And it is drawn whole: the first digit's ink starts right of the bar.
+        const QImage drawn = gutter->grab().toImage();
+        const QRect last = shown.editor.cursorRect();
+        const QColor paper(drawn.pixel(gutter->width() - 2, last.center().y()));
+        int left = gutter->width();
+        for (int y = last.top(); y <= last.bottom() && y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (QColor(drawn.pixel(x, y)) != paper) {
+                    left = std::min(left, x);
+                    break;
+                }
+        EXPECT_GE(left, 4) << "the number " << lines << " reaches the gutter's left edge";
+        EXPECT_LT(left, gutter->width()) << "no number drawn";
+    }
+}
+
 } // namespace
 } // namespace tavro::test

@@ -4,6 +4,7 @@
 #include "documents/NewDocument.h"
 #include "platform/TextEditor.h"
 #include "tags/ToolSurfaces.h"
+#include "workspace/DialogFrame.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -110,6 +111,64 @@ TEST_F(ToolSurfacesTest, DialogsCoverTheToolBox)
     topLevel("newdoc")->close();
     EXPECT_FALSE(box->isCovered());
     EXPECT_TRUE(box->isEnabled());
+}
+
+TEST_F(ToolSurfacesTest, QuickConvertTheCustomToolAndTheSpecialCharactersLeaveTheToolBoxUsable)
+{
+    main().show();
+    main().toolViews().ShowToolBoxView();
+    ToolBoxWindow *box = main().toolViews().toolBoxWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    // Quick convert waits for a character when more than one is selected; the special characters
+    // are modal when the tool bar's button opens them.
+    const std::pair<const char *, const char *> windows[] = {
+        {"mnuqc", "quikconv"}, {"mnuce", "custom"}, {"Command3D36", "schar"}, {"mnuspeci", "schar"}};
+    for (const auto &[item, window] : windows) {
+        SCOPED_TRACE(item);
+        TextEditor *ed = openDocument("two words", 0, 3);
+        if (main().action(item))
+            choose(item);
+        else
+            main().runCommand(item); // the tool bar button, by the command it runs
+        DialogFrame *d = DialogFrame::findOpen(main(), QString::fromLatin1(window));
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(box->isCovered());
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_FALSE(box->findChild<QWidget *>("Picture2")->isVisible());
+        // A click on the tool box's Bold reaches the document while the window is up. The click
+        // goes to the tool box's window as the window system's does, so that what blocks the
+        // windows behind a modal one blocks it too.
+        auto *bold = box->findChild<ToolButton *>("Command3D4");
+        ASSERT_NE(bold, nullptr);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, bold->mapTo(box, bold->rect().center()));
+        settle();
+        EXPECT_EQ(ed->text(), "<B>two</B> words");
+        // A builder opened from the tool box covers it while it is up, and uncovers it again.
+        if (std::string(window) != "schar") {
+            auto *link = box->findChild<ToolButton *>("Command3D30");
+            ASSERT_NE(link, nullptr);
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, link->mapTo(box, link->rect().center()));
+            settle();
+            DialogFrame *builder = DialogFrame::findOpen(main(), QStringLiteral("linkage"));
+            ASSERT_NE(builder, nullptr);
+            EXPECT_TRUE(box->isCovered());
+            builder->reject();
+            settle();
+            EXPECT_FALSE(box->isCovered()) << "only the builder covered it";
+            EXPECT_TRUE(box->isEnabled());
+            ASSERT_NE(DialogFrame::findOpen(main(), QString::fromLatin1(window)), nullptr);
+        }
+        // The special characters close when another window of the program takes the focus.
+        if (DialogFrame::findOpen(main(), QString::fromLatin1(window)))
+            d->reject();
+        else
+            EXPECT_STREQ(window, "schar") << "the window stays up";
+        settle();
+        EXPECT_FALSE(box->isCovered());
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_EQ(box->windowHandle()->transientParent(), main().windowHandle()) << "the main window's again";
+    }
 }
 
 TEST_F(ToolSurfacesTest, HoverTexts)
