@@ -5,6 +5,7 @@
 #include "workspace/SettingsKeys.h"
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
+#include "platform/PaletteIcons.h"
 #include "platform/BrowserConversation.h"
 #include "platform/DefaultBrowser.h"
 #include "platform/NumberText.h"
@@ -399,7 +400,7 @@ QIcon DrawBrowserIcon(const QString &path)
 
 QIcon defaultLaunchIcon()
 {
-    return QIcon(QStringLiteral(":/icons/tb/preview.svg"));
+    return PaletteIcons::icon(QStringLiteral("preview"));
 }
 
 void registerMenuCommands(Application &app, Workspace &main)

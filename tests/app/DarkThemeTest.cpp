@@ -1,3 +1,4 @@
+#include "preview/Preview.h"
 #include "support/AppFixture.h"
 #include "support/Contrast.h"
 
@@ -185,6 +186,8 @@ TEST_F(DialogColoursTest, TheToolButtonsFollowThePalette)
                 continue;
             expectStandsOut(b->icon(), b->palette(), b->objectName() + u' ' + b->accessibleName());
         }
+        // Its own picture, shown when no browser gives one.
+        expectStandsOut(Preview::defaultLaunchIcon(), buttons.first()->palette(), QStringLiteral("default launch picture"));
     }
 }
 
