@@ -155,6 +155,7 @@ bool restoreStoredChoices(Application &app, MainWindow &main, Progress &progress
     progress.step(55, QStringLiteral("toolbox"));
     if (s.ReadSetting(K::TextWrap) == u"True")
         main.action(QStringLiteral("mnuwwr"))->setChecked(true);
+    main.setTabbedView(s.ReadSetting(K::DocumentView) == u"Tabs");
 
     const QString dir = s.ReadSetting(K::CurrentDirectory);
     if (!dir.isEmpty() && QFileInfo(dir).isDir())
