@@ -2,6 +2,7 @@
 
 #include "workspace/Application.h"
 #include "app/FeatureWiring.h"
+#include "app/LastSession.h"
 #include "app/MenuTable.h"
 #include "app/StartUp.h"
 #include "app/StatusPanel.h"
@@ -19,6 +20,7 @@
 #include "platform/Twips.h"
 
 #include <QAbstractButton>
+#include <QActionGroup>
 #include <algorithm>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -93,6 +95,11 @@ MainWindow::MainWindow(Application &app)
     createMenus();
     createStatusBar();
     connectHandlers();
+
+    auto *views = new QActionGroup(this); // windows or tabs, one of the two
+    views->addAction(action(QStringLiteral("mnuwindows")));
+    views->addAction(action(QStringLiteral("mnutabs")));
+    action(QStringLiteral("mnuwindows"))->setChecked(true);
 
     // Tag, Tools and Format wait for the first document.
     for (const char *name : {"mnutag", "mnutools", "mnufx"})
@@ -444,6 +451,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_app.CloseCancelled = 0;
+    const LastSession session = LastSession::of(*this); // taken before the documents close
     if (!closeAllDocuments()) {
         event->ignore();
         return;
@@ -451,6 +459,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_closing = true;
     m_app.help().quit();
     SaveSettingsAtExit(m_app, *this);
+    KeepLastSession(m_app, session);
     event->accept();
     m_app.end();
 }

@@ -84,6 +84,7 @@ inline constexpr const char *LinksSection = "Links";
 inline constexpr const char *LinkKeyPrefix = "link ";
 
 inline constexpr Key ShowScreen{"Startup", "Showscreen"};  // "Yes" | "nope"
+inline constexpr Key LastSession{"Startup", "Last Session"}; // "Yes" | "No"; missing: no
 inline constexpr Key ShowHints{"Help", "Showhints"};       // "0" | "1"
 inline constexpr Key ToolTips{"Help", "Tool Tips"};        // "ON" | "OFF"
 inline constexpr Key Accepted{"Agreement", "accepted"};    // the accepted version label
