@@ -137,9 +137,17 @@ TEST_F(ChangedMarkTest, LongLineHeldInPieces)
     key(Qt::Key_Backspace);
     activeEditor()->select(900, 3000);
     key(Qt::Key_Delete);
+    // A removal from a piece's start to past its end: the block left there needs its mark put right.
+    const int pieceStart = activeEditor()->textPosition(activeEditor()->document()->findBlockByNumber(3).position());
+    activeEditor()->select(pieceStart, 1500);
+    key(Qt::Key_Delete);
     expectMarked(doc, true, "edited");
-    for (int i = 0; i < 20 && activeEditor()->document()->isUndoAvailable(); ++i)
+    settle(); // piece marks the edits left wrong are put right after them, in their undo steps
+    ASSERT_NE(activeEditor()->text(), line);
+    for (int i = 0; i < 20 && activeEditor()->document()->isUndoAvailable(); ++i) {
         key(Qt::Key_Z, Qt::ControlModifier);
+        settle();
+    }
     EXPECT_EQ(activeEditor()->text(), line);
     expectMarked(doc, false, "every edit undone");
 }
