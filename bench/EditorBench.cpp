@@ -110,6 +110,7 @@ void keyStep(benchmark::State &state, KeyStep timed)
         step(KeyStep::Counters, [&] {
             benchmark::DoNotOptimize(e.editor.textLength() + e.editor.lineBreakCount());
             benchmark::DoNotOptimize(e.editor.lineFromChar(e.editor.selStart()));
+            benchmark::DoNotOptimize(e.editor.columnFromChar(e.editor.selStart()));
         });
         step(KeyStep::Paint, [] { QCoreApplication::processEvents(); });
     }

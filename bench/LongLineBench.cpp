@@ -79,6 +79,17 @@ void BM_TypeInMinifiedLines(benchmark::State &state) { typeKey(state, false); }
 BENCHMARK(BM_TypeInMinifiedOneLine)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TypeInMinifiedLines)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+/// The status bar's column for a caret far into a minified page's one line, held in pieces.
+void BM_CaretColumnInMinifiedOneLine(benchmark::State &state)
+{
+    Opened o(minified(state.range(0), true));
+    tavro::TextEditor *ed = o.open()->editor();
+    const int at = ed->textLength() - 3;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ed->columnFromChar(at));
+}
+BENCHMARK(BM_CaretColumnInMinifiedOneLine)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
+
 /// File, Save (Ctrl+S) after an edit.
 void saveFile(benchmark::State &state, bool oneLine)
 {

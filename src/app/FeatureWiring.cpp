@@ -3,6 +3,7 @@
 #include "builders/Builders.h"
 #include "documents/DocumentFiles.h"
 #include "documents/EditCommands.h"
+#include "documents/GoToLineDialog.h"
 #include "documents/NewDocument.h"
 #include "documents/Printing.h"
 #include "help/HelpWindows.h"
@@ -30,6 +31,7 @@ void wireFeatures(Application &app, Workspace &main)
         main.setMenuHandler(QStringLiteral("mnuoldfile(%1)").arg(i),
                             [&app, &main, i] { RecentFileCommand(app, main, i); });
     EditCommands::registerMenuCommands(app, main);
+    GoToLineDialog::registerMenuCommands(app, main);
     TagCommands::registerMenuCommands(app, main);
     TextDialogs::registerMenuCommands(app, main);
     Builders::registerMenuCommands(app, main);

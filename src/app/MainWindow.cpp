@@ -2,6 +2,7 @@
 
 #include "workspace/Application.h"
 #include "app/FeatureWiring.h"
+#include "app/LastSession.h"
 #include "app/MenuTable.h"
 #include "app/StartUp.h"
 #include "app/StatusPanel.h"
@@ -9,6 +10,8 @@
 #include "documents/DocumentWindow.h"
 #include "documents/Recovery.h"
 #include "tags/Insertion.h"
+#include "workspace/Settings.h"
+#include "workspace/SettingsKeys.h"
 #include "tags/ToolSurfaces.h"
 #include "tags/ToolViews.h"
 #include "preview/Preview.h"
@@ -17,6 +20,7 @@
 #include "platform/Twips.h"
 
 #include <QAbstractButton>
+#include <QActionGroup>
 #include <algorithm>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -25,6 +29,8 @@
 #include <QSessionManager>
 #include <QMimeData>
 #include <QEvent>
+#include <QFileInfo>
+#include <QTabBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -35,6 +41,10 @@
 
 namespace tavro {
 
+namespace {
+const QString kMainCaption = QStringLiteral(" TAVRO-32  ");
+}
+
 MainWindow *MainWindow::of(const Application &app)
 {
     return dynamic_cast<MainWindow *>(app.workspace());
@@ -44,7 +54,7 @@ MainWindow::MainWindow(Application &app)
     : m_app(app)
 {
     setObjectName(QStringLiteral("MDIForm1"));
-    setWindowTitle(QStringLiteral(" TAVRO-32  "));
+    setWindowTitle(kMainCaption);
     setWindowIcon(QIcon(QStringLiteral(":/icons/tavro32.svg")));
     setAcceptDrops(true);
 
@@ -85,6 +95,11 @@ MainWindow::MainWindow(Application &app)
     createMenus();
     createStatusBar();
     connectHandlers();
+
+    auto *views = new QActionGroup(this); // windows or tabs, one of the two
+    views->addAction(action(QStringLiteral("mnuwindows")));
+    views->addAction(action(QStringLiteral("mnutabs")));
+    action(QStringLiteral("mnuwindows"))->setChecked(true);
 
     // Tag, Tools and Format wait for the first document.
     for (const char *name : {"mnutag", "mnutools", "mnufx"})
@@ -163,8 +178,21 @@ void MainWindow::connectHandlers()
         m_app.CloseCancelled = 0;
         closeAllDocuments();
     });
-    setMenuHandler(QStringLiteral("mnucasca"), [this] { m_mdi->cascadeSubWindows(); });
-    setMenuHandler(QStringLiteral("mnutileh"), [this] { tileHorizontally(); });
+    setMenuHandler(QStringLiteral("mnucasca"), [this] {
+        if (!isTabbedView())
+            m_mdi->cascadeSubWindows();
+    });
+    setMenuHandler(QStringLiteral("mnutileh"), [this] {
+        if (!isTabbedView())
+            tileHorizontally();
+    });
+    for (const bool tabs : {false, true}) {
+        setMenuHandler(QString::fromLatin1(tabs ? "mnutabs" : "mnuwindows"), [this, tabs] {
+            setTabbedView(tabs);
+            m_app.settings().WriteSetting(SettingsKeys::DocumentView,
+                                          tabs ? QStringLiteral("Tabs") : QStringLiteral("Windows"));
+        });
+    }
     wireFeatures(m_app, *this);
 }
 
@@ -232,9 +260,10 @@ void MainWindow::paintInfo()
 
 void MainWindow::setStatusField(StatusField field, const QString &text)
 {
-    QLabel *label = field == StatusField::Line    ? m_status->lineLabel()
-                    : field == StatusField::Bytes ? m_status->byteLabel()
-                                                  : m_status->liveLabel();
+    QLabel *label = field == StatusField::Line     ? m_status->lineLabel()
+                    : field == StatusField::Bytes  ? m_status->byteLabel()
+                    : field == StatusField::Column ? m_status->columnLabel()
+                                                   : m_status->liveLabel();
     if (label->text() != text)
         label->setText(text);
     if (field == StatusField::Live)
@@ -307,6 +336,66 @@ void MainWindow::tileHorizontally()
     }
 }
 
+bool MainWindow::isTabbedView() const
+{
+    return m_mdi->viewMode() == QMdiArea::TabbedView;
+}
+
+QTabBar *MainWindow::documentTabs() const
+{
+    return isTabbedView() ? m_mdi->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void MainWindow::setTabbedView(bool tabs)
+{
+    action(QStringLiteral("mnuwindows"))->setChecked(!tabs);
+    action(QStringLiteral("mnutabs"))->setChecked(tabs);
+    if (tabs == isTabbedView())
+        return;
+    m_mdi->setTabsClosable(true);
+    m_mdi->setTabsMovable(true);
+    m_mdi->setDocumentMode(true);
+    if (!tabs)
+        setWindowTitle(kMainCaption); // the windows put theirs after it again
+    m_mdi->setViewMode(tabs ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    if (QTabBar *bar = documentTabs()) {
+        bar->setObjectName(QStringLiteral("documentTabs"));
+        bar->setElideMode(Qt::ElideMiddle);
+        bar->setExpanding(false);
+    } else if (DocumentWindow *doc = ActiveDocument()) {
+        doc->showMaximized(); // back to windows as they start: the active one filling the area
+    }
+    updateTabs();
+    updateMenus();
+}
+
+void MainWindow::updateTabs()
+{
+    QTabBar *bar = documentTabs();
+    if (!bar)
+        return;
+    // A maximized window puts its title after the frame's; tabs say the same.
+    const DocumentWindow *active = ActiveDocument();
+    const QString title = active ? kMainCaption + QStringLiteral(" - [") + active->windowTitle() + u']' : kMainCaption;
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    // The area keeps its windows in the tabs' order, moved tabs included.
+    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (int i = 0; i < bar->count() && i < windows.size(); ++i) {
+        auto *doc = qobject_cast<DocumentWindow *>(windows[i]);
+        if (!doc)
+            continue;
+        QString name = doc->caption() == DocumentWindow::kUntitled ? doc->caption() : QFileInfo(doc->caption()).fileName();
+        if (doc->isMarkedChanged())
+            name += DocumentWindow::kChangedMark;
+        name.replace(u'&', QStringLiteral("&&"));
+        if (bar->tabText(i) != name)
+            bar->setTabText(i, name);
+        if (bar->tabToolTip(i) != doc->caption())
+            bar->setTabToolTip(i, doc->caption());
+    }
+}
+
 void MainWindow::activateDocument(DocumentWindow *doc)
 {
     m_mdi->setActiveSubWindow(doc);
@@ -321,6 +410,8 @@ DocumentWindow *MainWindow::NewDocumentWindow()
         m_app.recovery->watch(doc);
     }
     m_mdi->addSubWindow(doc);
+    // The area puts the window's title in its tab after this, on every change of it.
+    connect(doc, &QWidget::windowTitleChanged, this, &MainWindow::updateTabs);
     doc->showMaximized();
     m_mdi->setActiveSubWindow(doc);
     doc->copyWindowFont();
@@ -365,6 +456,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_app.CloseCancelled = 0;
+    const LastSession session = LastSession::of(*this); // taken before the documents close
     if (!closeAllDocuments()) {
         event->ignore();
         return;
@@ -372,6 +464,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_closing = true;
     m_app.help().quit();
     SaveSettingsAtExit(m_app, *this);
+    KeepLastSession(m_app, session);
     event->accept();
     m_app.end();
 }
@@ -449,6 +542,9 @@ void MainWindow::updateMenus()
                              "mnuredo", "mnusa", "mnucut", "mnucopy", "mnupaste", "mnudelete", "mnucasca", "mnuca",
                              "mnutileh", "mnumatch", "mnuselelem", "mnunextproblem"})
         action(QString::fromLatin1(name))->setEnabled(open);
+    action(QStringLiteral("mnugotoline"))->setEnabled(open);
+    for (const char *name : {"mnucasca", "mnutileh"}) // tabs are neither cascaded nor tiled
+        action(QString::fromLatin1(name))->setEnabled(open && !isTabbedView());
     action(QStringLiteral("mnurevert"))
         ->setEnabled(open && doc->caption() != DocumentWindow::kUntitled && doc->savedState() == DocumentWindow::kUnsaved);
 }
@@ -479,7 +575,7 @@ void MainWindow::fillWindowList()
     DocumentWindow *active = ActiveDocument();
     int n = 0;
     for (DocumentWindow *doc : docs) {
-        QString caption = doc->caption();
+        QString caption = doc->windowTitle(); // the caption, with the changed mark
         caption.replace(u'&', QStringLiteral("&&"));
         QAction *a = windowMenu->addAction(n < 9 ? QStringLiteral("&%1 %2").arg(++n).arg(caption)
                                                  : QStringLiteral("%1 %2").arg(++n).arg(caption));
@@ -539,6 +635,7 @@ void MainWindow::openHandedOver(const QStringList &files)
 void MainWindow::onSubWindowActivated()
 {
     updateMenus();
+    updateTabs();
     if (auto *doc = qobject_cast<DocumentWindow *>(m_mdi->activeSubWindow()))
         doc->onActivate();
 }

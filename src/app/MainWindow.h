@@ -15,6 +15,7 @@ class QMdiArea;
 class QMenu;
 class QPlainTextEdit;
 class QStatusBar;
+class QTabBar;
 class QTimer;
 
 namespace tavro {
@@ -91,6 +92,13 @@ public:
     /// Arranges the document windows one above the other, each as wide as the area.
     void tileHorizontally();
 
+    /// Documents as tabs (one closable, movable tab each, its path as the tab's tool tip) or as
+    /// the windows cascade and tile arrange.
+    void setTabbedView(bool tabs);
+    bool isTabbedView() const;
+    /// The tab bar while documents are tabs, else none.
+    QTabBar *documentTabs() const;
+
     /// Makes a new empty document window, shows and activates it.
     DocumentWindow *NewDocumentWindow() override;
     void activateDocument(DocumentWindow *doc) override;
@@ -136,6 +144,8 @@ private:
     /// go instead; a message box says when they go nowhere.
     void onJournalTrouble(const QString &message, bool unprotected);
     void toggleWordWrap();
+    /// Each tab names its document's file, with the changed mark, and shows the path as its tool tip.
+    void updateTabs();
 
     Application &m_app;
     QMdiArea *m_mdi = nullptr;

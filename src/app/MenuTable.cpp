@@ -56,6 +56,8 @@ const MenuRow kMenuTable[] = {
     ITEM("mnuedit", "mnumatch", "&Go to Matching Tag", "Ctrl+J", 0),
     ITEM("mnuedit", "mnuselelem", "Select &Element", "Ctrl+Shift+J", 0),
     ITEM("mnuedit", "mnunextproblem", "Next Tag &without Partner", "Shift+F9", 0),
+    // Ctrl+L, the key other editors give this, creates a list here.
+    ITEM("mnuedit", "mnugotoline", "Go to &Line...", "Ctrl+Shift+L", 0),
     SEP("mnuedit", "mnli", 0),
     MENU("mnuedit", "mnuprf", "Preferences"),
     ITEM("mnuprf", "mnupref", "Pre&ferences...", "F6", 0),
@@ -158,6 +160,9 @@ const MenuRow kMenuTable[] = {
     ITEM("mnuview", "mnuca", "&Close All", "Ctrl+F5", 0),
     ITEM("mnuview", "mnucasca", "Casca&de", "Ctrl+F6", 0),
     ITEM("mnuview", "mnutileh", "&Tile", "Ctrl+F7", 0),
+    SEP("mnuview", "mnulviews", 0),
+    ITEM("mnuview", "mnuwindows", "Documents in &Windows", nullptr, Checkable),
+    ITEM("mnuview", "mnutabs", "Documents in Ta&bs", nullptr, Checkable),
 
     MENU(nullptr, "mnuhlep", "&Help"),
     ITEM("mnuhlep", "mnucont", "&Help...", "F1", 0),

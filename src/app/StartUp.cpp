@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "documents/RecoveryDialog.h"
+#include "app/LastSession.h"
 #include "platform/ProgramDirectory.h"
 
 #include "workspace/Application.h"
@@ -158,6 +159,7 @@ bool restoreStoredChoices(Application &app, MainWindow &main, Progress &progress
     progress.step(55, QStringLiteral("toolbox"));
     if (s.ReadSetting(K::TextWrap) == u"True")
         main.action(QStringLiteral("mnuwwr"))->setChecked(true);
+    main.setTabbedView(s.ReadSetting(K::DocumentView) == u"Tabs");
 
     const QString dir = s.ReadSetting(K::CurrentDirectory);
     if (!dir.isEmpty() && QFileInfo(dir).isDir())
@@ -266,6 +268,8 @@ void StartApplication(Application &app, const QString &commandLine, const QStrin
         main.statusPanel()->clockLabel()->setText(QTime::currentTime().toString(QStringLiteral("h:mm AP")));
         main.statusPanel()->dateLabel()->setText(QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
         progress.step(100, QStringLiteral("complete"));
+        // After any recovery offer (above), before the command-line files, which end up in front.
+        OpenLastSession(app, main);
 
         if (!commandLine.isEmpty()) {
             bool opened = false;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -52,6 +53,8 @@ StatusPanel::StatusPanel(QWidget *parent)
     m_rwz = makeLabel(QStringLiteral("rwz"), QStringLiteral("0"), counters);
     m_rwz->setMinimumWidth(48);
     row->addWidget(m_rwz);
+    m_colz = makeLabel(QStringLiteral("colz"), QString(), counters);
+    row->addWidget(m_colz);
     QLabel *pos = makeLabel(QStringLiteral("Label2"), QStringLiteral("Pos"), counters);
     pos->hide();
     QLabel *chrz = makeLabel(QStringLiteral("chrz"), QStringLiteral("0"), counters);

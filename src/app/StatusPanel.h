@@ -19,6 +19,8 @@ public:
 
     QLabel *infoLabel() const { return m_info; }
     QLabel *lineLabel() const { return m_rwz; }
+    /// Beside the line: the caret's column ("Col N"), or the selection's size ("Sel N").
+    QLabel *columnLabel() const { return m_colz; }
     QLabel *byteLabel() const { return m_label4; }
     QLabel *dateLabel() const { return m_date; }
     QLabel *clockLabel() const { return m_clock; }
@@ -42,6 +44,7 @@ private:
     QLabel *m_info = nullptr;
     QLabel *m_date = nullptr;
     QLabel *m_rwz = nullptr;
+    QLabel *m_colz = nullptr;
     QLabel *m_label4 = nullptr;
     QLabel *m_clock = nullptr;
     QLabel *m_live = nullptr;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace tavro {
 
@@ -24,10 +25,11 @@ DocumentWindow::DocumentWindow(Application &app, Workspace &main)
 {
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_caption = kUntitled;
     setWindowTitle(kUntitled);
 
     m_text = new TextEditor(this);
-    m_text->setAccessibleName(windowTitle()); // a screen reader calls the text after its document
+    m_text->setAccessibleName(m_caption); // a screen reader calls the text after its document
     m_text->setAccessibleDescription(QStringLiteral("HTML source"));
     m_text->setTagCaseSource([&app] { return app.TagCase; });
     new HtmlHighlighter(m_text);
@@ -56,6 +58,9 @@ DocumentWindow::DocumentWindow(Application &app, Workspace &main)
         if (savedState() != kUnsaved)
             setSavedState(kUnsaved);
     });
+    // The editor's document knows when undo brings its text back to the point it was last told
+    // was saved (setModified(false)); the mark follows that and the saved state together.
+    connect(m_text->document(), &QTextDocument::modificationChanged, this, &DocumentWindow::updateChangedMark);
     connect(m_text, &QPlainTextEdit::selectionChanged, this, &DocumentWindow::onSelectionChanged);
     connect(m_text, &QPlainTextEdit::cursorPositionChanged, this, &DocumentWindow::onSelectionChanged);
     connect(m_text, &TextEditor::clicked, this, &DocumentWindow::ApplyWrapMargin);
@@ -76,8 +81,19 @@ DocumentWindow::~DocumentWindow() = default;
 
 void DocumentWindow::setCaption(const QString &caption)
 {
-    setWindowTitle(caption);
+    m_caption = caption;
+    setWindowTitle(m_markedChanged ? caption + kChangedMark : caption);
     m_text->setAccessibleName(caption);
+}
+
+void DocumentWindow::updateChangedMark()
+{
+    const bool marked = savedState() == kUnsaved && m_text->document()->isModified();
+    if (marked == m_markedChanged)
+        return;
+    m_markedChanged = marked;
+    setWindowTitle(marked ? m_caption + kChangedMark : m_caption);
+    emit markChanged();
 }
 
 QString DocumentWindow::savedState() const
@@ -88,6 +104,9 @@ QString DocumentWindow::savedState() const
 void DocumentWindow::setSavedState(const QString &state)
 {
     m_bsaved->setText(state);
+    if (state != kUnsaved)
+        m_text->document()->setModified(false); // the text as it is now is the saved one
+    updateChangedMark();
     emit savedStateChanged();
 }
 
@@ -121,6 +140,8 @@ void DocumentWindow::markWritten(const QString &path, const QByteArray &bytes,
     if (bytes != m_original)
         m_original.clear();
     m_edited = false;
+    m_text->document()->setModified(false);
+    updateChangedMark();
     markInSyncWith(path, stamp);
 }
 
@@ -176,6 +197,7 @@ void DocumentWindow::onActivate()
         return;
     WaitCursor busy(m_text);
     updateCounters();
+    updateColumn();
     m_main.setStatusField(Workspace::StatusField::Live, m_live ? QStringLiteral("LIVE") : QString());
     copyWindowFont();
     ApplyWrapMargin();
@@ -198,11 +220,21 @@ void DocumentWindow::onSelectionChanged()
     if (m_main.ActiveDocument() != this)
         return;
     updateCounters();
+    updateColumn();
     if (m_text->selLength() > 0) {
         m_main.setStatusField(Workspace::StatusField::Line, QString());
         return;
     }
     m_main.setStatusField(Workspace::StatusField::Line, QString::number(m_text->lineFromChar(m_text->selStart()) + 1));
+}
+
+void DocumentWindow::updateColumn()
+{
+    if (const int selected = m_text->selLength(); selected > 0)
+        m_main.setStatusField(Workspace::StatusField::Column, QStringLiteral("Sel ") + QString::number(selected));
+    else
+        m_main.setStatusField(Workspace::StatusField::Column,
+                              QStringLiteral("Col ") + QString::number(m_text->columnFromChar(m_text->selStart()) + 1));
 }
 
 void DocumentWindow::resizeEvent(QResizeEvent *event)
@@ -251,6 +283,7 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
         undo->setEnabled(false);
     m_closed = true;
     m_main.setStatusField(Workspace::StatusField::Live, QString());
+    m_main.setStatusField(Workspace::StatusField::Column, QString()); // the next active document says its own
     event->accept();
     QMdiSubWindow::closeEvent(event);
     emit closed();

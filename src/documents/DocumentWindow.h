@@ -34,8 +34,12 @@ public:
     TagMarks *tagMarks() const { return m_marks; }
 
     /// The file path, or "Untitled".
-    QString caption() const { return windowTitle(); }
+    QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
+    /// True while the text has changes that are not saved: unsaved, and not brought back by undo
+    /// to the text last loaded or saved. The window's title is the caption with a "*" then.
+    bool isMarkedChanged() const { return m_markedChanged; }
+    static inline const QString kChangedMark = QStringLiteral("*");
 
     QString savedState() const;
     void setSavedState(const QString &state);
@@ -87,6 +91,8 @@ signals:
     void savedStateChanged();
     /// The window has closed for good (a cancelled close does not count).
     void closed();
+    /// The changed mark came or went.
+    void markChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -95,6 +101,8 @@ protected:
 private:
     void updateCounters();
     void onSelectionChanged();
+    void updateChangedMark();
+    void updateColumn();
 
     Application &m_app;
     Workspace &m_main;
@@ -109,6 +117,8 @@ private:
     bool m_closed = false;
     bool m_discard = false;
     bool m_live = false;
+    QString m_caption;
+    bool m_markedChanged = false;
 };
 
 } // namespace tavro

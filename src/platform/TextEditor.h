@@ -75,6 +75,11 @@ public:
 
     /// 0-based line holding the character at `position`.
     int lineFromChar(int position) const;
+    /// Text position where the 0-based `line` begins (a line of the text: the pieces of a long
+    /// line are one line), or -1 when the text has no such line.
+    int charFromLine(int line) const;
+    /// 0-based column of `position` in its line, in characters (a tab is one).
+    int columnFromChar(int position) const;
 
     /// A cursor of the control's document over [start, start + length) of the text, for extra
     /// selections and drawing; it follows later edits as any cursor does.

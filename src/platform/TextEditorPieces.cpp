@@ -269,6 +269,8 @@ void TextEditor::setText(const QString &text)
     m_settingText = false;
     if (!m_breaks.empty())
         updateGutterWidth();
+    // A text put in whole is no saved text until its owner says so (setModified(false)).
+    document()->setModified(true);
 }
 
 void TextEditor::insertText(QTextCursor &cursor, QStringView text)

@@ -226,7 +226,10 @@ PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality
     m_startupScreen->setObjectName(QStringLiteral("Check3d3"));
     m_startupScreen->setChecked(true);
     gv->addWidget(m_startupScreen, 4, 0, 1, 3);
-    gv->setRowStretch(5, 1);
+    m_lastSession = new QCheckBox(QStringLiteral("Open the documents of the last session at start"), general);
+    m_lastSession->setObjectName(QStringLiteral("lastsession"));
+    gv->addWidget(m_lastSession, 5, 0, 1, 3);
+    gv->setRowStretch(6, 1);
     m_tabs->addTab(general, QStringLiteral("General"));
     connect(templateBrowse, &QPushButton::clicked, this, &PreferencesDialog::chooseTemplate);
 
@@ -280,6 +283,7 @@ void PreferencesDialog::load()
     if (const QString file = s.ReadSetting(K::TemplateFile); file != u"unknown")
         m_template->setText(file);
     m_useTemplate->setChecked(s.ReadSetting(K::UseTemplate) == u"Yes");
+    m_lastSession->setChecked(s.ReadSetting(K::LastSession) == u"Yes");
     if (s.ReadSetting(K::ShowScreen) == u"nope")
         m_startupScreen->setChecked(false);
     showIcon(selectedOption());
@@ -428,6 +432,7 @@ void PreferencesDialog::accept()
     s.WriteSetting(K::UseTemplate, m_useTemplate->isChecked() ? QStringLiteral("Yes") : QStringLiteral("0"));
     s.WriteSetting(K::Email, m_email->text());
     s.WriteSetting(K::ShowScreen, m_startupScreen->isChecked() ? QStringLiteral("Yes") : QStringLiteral("nope"));
+    s.WriteSetting(K::LastSession, m_lastSession->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
     DialogFrame::accept();
 }
 

@@ -68,6 +68,7 @@ private:
     QLineEdit *m_template = nullptr;
     QCheckBox *m_useTemplate = nullptr;
     QCheckBox *m_startupScreen = nullptr;
+    QCheckBox *m_lastSession = nullptr;
 };
 
 } // namespace tavro

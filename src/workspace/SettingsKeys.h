@@ -23,6 +23,7 @@ inline constexpr Key ToolboxLeft{"Window Options", "Toolboxleft"};     // twips
 inline constexpr Key TextWrap{"Window Options", "Textwrap"};           // "True" | "false"
 inline constexpr Key StatusBar{"Window Options", "Status Bar"};        // "Visible" | "Hidden"
 inline constexpr Key TagMarks{"Window Options", "Tag Marks"};          // "Visible" | "Hidden"; missing: visible
+inline constexpr Key DocumentView{"Window Options", "Documents"};     // "Windows" | "Tabs"; missing: windows
 
 // Window font
 inline constexpr Key FontName{"Window Font", "Name"};
@@ -83,6 +84,7 @@ inline constexpr const char *LinksSection = "Links";
 inline constexpr const char *LinkKeyPrefix = "link ";
 
 inline constexpr Key ShowScreen{"Startup", "Showscreen"};  // "Yes" | "nope"
+inline constexpr Key LastSession{"Startup", "Last Session"}; // "Yes" | "No"; missing: no
 inline constexpr Key ShowHints{"Help", "Showhints"};       // "0" | "1"
 inline constexpr Key ToolTips{"Help", "Tool Tips"};        // "ON" | "OFF"
 inline constexpr Key Accepted{"Agreement", "accepted"};    // the accepted version label

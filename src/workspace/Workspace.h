@@ -84,7 +84,7 @@ public:
 
     /// The status bar fields the active document fills. Live is empty unless the document is
     /// shown by live preview; it is hidden while empty.
-    enum class StatusField { Line, Bytes, Live };
+    enum class StatusField { Line, Bytes, Live, Column };
     virtual void setStatusField(StatusField field, const QString &text) = 0;
 
     /// Runs the command registered under this name (a menu item's, or a feature's own).

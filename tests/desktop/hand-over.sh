@@ -10,7 +10,8 @@ set -u
 . "$(dirname "$0")/lib.sh"
 program=$1
 home=$(mktemp -d)
-export XDG_RUNTIME_DIR=$home/run
+# Journals of its own: work another program left behind would bring up the recovery offer first.
+export XDG_RUNTIME_DIR=$home/run XDG_STATE_HOME=$home/state XDG_CACHE_HOME=$home/cache
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 pids=
 trap 'kill -CONT $pids 2>/dev/null; kill $pids $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT

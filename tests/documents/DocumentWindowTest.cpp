@@ -252,7 +252,7 @@ TEST_F(DocumentWindowTest, SwitchingDocumentsBringsItsCountersFontAndMenus)
     EXPECT_FALSE(action("mnurevert")->isEnabled()) << "an untitled document has nothing to revert to";
     QAction *item = nullptr;
     for (QAction *a : main().menu("mnuview")->actions())
-        if (a->text() == "&1 " + path)
+        if (a->text() == "&1 " + path + "*") // unsaved: marked
             item = a;
     ASSERT_NE(item, nullptr) << "the first document is listed";
     item->trigger();
