@@ -250,6 +250,7 @@ void RecoveryJournal::writeNow(DocumentWindow *doc)
         e.stamp = doc->stamp();
     e.written = QDateTime::currentDateTime();
     e.text = doc->editor()->text(); // shared with the writer, not copied
+    e.typedStandIns = doc->editor()->typedStandIns();
     const QString file = journalOf(doc);
     // What this document inherited goes only once its own journal is on disk.
     const QStringList inherited = it->inherited;

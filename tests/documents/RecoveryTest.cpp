@@ -260,8 +260,13 @@ TEST_F(RecoveryTest, ABinaryDocumentComesBackByteForByte)
     const QString path = writeFile("image.gif", bytes);
     DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
     ASSERT_NE(doc, nullptr);
-    type(doc->editor(), "X");
-    ASSERT_TRUE(appears(journal->journalOf(doc)));
+    TextEditor *ed = doc->editor();
+    type(ed, "X");
+    // The stand-in of a NUL typed in, beside the file's own NUL: a character, not the byte.
+    ed->setSelStart(5);
+    QTest::sendKeyEvent(QTest::Click, ed, Qt::Key_unknown, QString(QChar(0x2400)), Qt::NoModifier);
+    const QString typed = ed->text();
+    ASSERT_TRUE(appears(journal->journalOf(doc), typed));
     leaveBehind(state.path(), {journal->journalOf(doc)});
     doc->discard();
     settle();
@@ -269,8 +274,11 @@ TEST_F(RecoveryTest, ABinaryDocumentComesBackByteForByte)
     QTimer::singleShot(0, [this] { topLevel("recovery")->findChild<QPushButton *>("recoverok")->click(); });
     OfferRecovery(*app, main());
     ASSERT_NE(activeDocument(), nullptr);
+    messages->expect(MessageBoxes::Answer::Yes); // the character is saved as UTF-8
     choose("mnusave");
-    EXPECT_EQ(fileBytes(path), "X" + bytes);
+    EXPECT_EQ(fileBytes(path), "X" + bytes.left(4) + "\xE2\x90\x80" + bytes.mid(4));
+    choose("mnuundel");
+    EXPECT_EQ(activeDocument()->editor()->text(), typed) << "the recovered text is where undo starts";
 }
 
 TEST_F(RecoveryTest, ARecoveredJournalStaysUntilItsTextIsSafeElsewhere)
