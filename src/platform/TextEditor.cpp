@@ -212,6 +212,11 @@ QString TextEditor::text() const
     return fromDocumentText(std::move(out));
 }
 
+TextSnapshot TextEditor::snapshot() const
+{
+    return {document()->toRawText(), m_breaks, typedStandIns()};
+}
+
 QString TextEditor::textOf(const QPlainTextEdit &editor)
 {
     if (const auto *own = qobject_cast<const TextEditor *>(&editor))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextSnapshot.h"
+
 #include <QPlainTextEdit>
 #include <optional>
 #include <vector>
@@ -53,6 +55,9 @@ public:
 
     /// The whole text, exactly (no-break spaces and other characters as they are).
     QString text() const;
+    /// The text as it stands now, for making text() of later on another thread: it costs the
+    /// editor's thread one copy of the characters.
+    TextSnapshot snapshot() const;
     void setText(const QString &text);
     /// Number of characters in the text.
     int textLength() const;
