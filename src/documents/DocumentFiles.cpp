@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMimeData>
+#include <memory>
 
 namespace tavro {
 
@@ -342,7 +344,13 @@ void InsertFileCommand(Application &app, Workspace &main)
     if (!doc)
         return; // closed while the file was chosen
     doc->setSavedState(DocumentWindow::kUnsaved);
-    doc->editor()->replaceSelection(loaded->text);
+    if (loaded->format.encoding == TextFormat::Encoding::Binary) {
+        // A binary file's bytes go in as bytes, as when copied from its document.
+        const std::unique_ptr<QMimeData> bytes(TextEditor::mimeDataOf(loaded->text, true));
+        doc->editor()->pasteFrom(bytes.get());
+    } else {
+        doc->editor()->replaceSelection(loaded->text);
+    }
     doc->editor()->setFocus();
 }
 

@@ -141,6 +141,9 @@ public:
     /// What copying the selection gives: its text as plain text (a byte as its control character)
     /// and, for this program's own documents, the text with which of its stand-ins are bytes.
     QMimeData *selectionMimeData() const;
+    /// The same for any text: `showsBytes` when it is a binary file's, `typed` its stand-ins
+    /// that are characters.
+    static QMimeData *mimeDataOf(const QString &text, bool showsBytes, const std::vector<qsizetype> &typed = {});
     /// Puts the clipboard's (or a drop's) text in place of the selection, as one undo step.
     void pasteFrom(const QMimeData *source);
     /// The clipboard format that tells a binary document's bytes from its characters.

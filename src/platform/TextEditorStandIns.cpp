@@ -205,15 +205,18 @@ void TextEditor::markPutIn(int from, QStringView text)
 
 QMimeData *TextEditor::selectionMimeData() const
 {
+    return mimeDataOf(selText(), m_showsBytes, typedIn(selStart(), selLength()));
+}
+
+QMimeData *TextEditor::mimeDataOf(const QString &text, bool showsBytes, const std::vector<qsizetype> &typed)
+{
     auto *data = new QMimeData;
-    const QString text = selText();
-    if (!m_showsBytes) {
+    if (!showsBytes) {
         data->setText(text);
         return data;
     }
     // Other programs, and documents that are not binary, get the bytes as the control characters
     // they are; a binary document gets the text and which of its stand-ins are characters.
-    const std::vector<qsizetype> typed = typedIn(selStart(), selLength());
     QString plain = text;
     auto nextTyped = typed.begin();
     for (qsizetype i = 0; i < plain.size(); ++i) {

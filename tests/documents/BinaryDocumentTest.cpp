@@ -159,6 +159,26 @@ TEST_F(BinaryDocumentTest, CopiedBytesAreBytesAndCopiedCharactersAreCharactersBo
     EXPECT_EQ(save(third), bytes + kNulUtf8 + QByteArray("\0", 1));
 }
 
+TEST_F(BinaryDocumentTest, ABinaryFileInsertedGoesInAsItsBytes)
+{
+    const QString inserted = writeFile("part.bin", QByteArray("a\0b\rc\nd", 7));
+    DocumentWindow *binary = open("whole.bin", QByteArray("[\0]", 3));
+    ASSERT_NE(binary, nullptr);
+    binary->editor()->setSelStart(2);
+    dialogs->expect(ScriptedCommonDialogs::Kind::Open, inserted);
+    choose("mnuisf");
+    EXPECT_EQ(save(binary), QByteArray("[\0a\0b\rc\nd]", 10));
+
+    const QString page = writeFile("page.html", "[]");
+    DocumentWindow *utf8 = OpenDocumentFile(*app, main(), page);
+    ASSERT_NE(utf8, nullptr);
+    utf8->editor()->setSelStart(1);
+    dialogs->expect(ScriptedCommonDialogs::Kind::Open, inserted);
+    choose("mnuisf");
+    EXPECT_EQ(save(utf8), QByteArray("[a\0b\nc\nd]", 9)) << "a NUL as the NUL, the lone CR as a line break";
+    EXPECT_TRUE(messages->shown.empty());
+}
+
 TEST_F(BinaryDocumentTest, TextMovedOrWrappedInATagKeepsItsBytesAndCharacters)
 {
     DocumentWindow *doc = open("moved.bin", QByteArray("ab\0cd", 5));
