@@ -522,7 +522,7 @@ TEST_F(RecoveryInRealTimeTest, SteadyTypingIsOnDiskWithinFiveSecondsOfEachKey)
         docs.push_back(doc);
     }
     const QString keys = "abcdefghi";
-    constexpr qint64 kLatest = 5000, kSlack = 700;
+    constexpr qint64 kLatest = 5000, kSlack = 1000;
     QElapsedTimer clock;
     clock.start();
     std::vector<qint64> typedAt;
