@@ -159,6 +159,39 @@ TEST_F(BinaryDocumentTest, CopiedBytesAreBytesAndCopiedCharactersAreCharactersBo
     EXPECT_EQ(save(third), bytes + kNulUtf8 + QByteArray("\0", 1));
 }
 
+TEST_F(BinaryDocumentTest, ALineHeldInPiecesKeepsItsBytesAndCharactersWhenCopied)
+{
+    // One line of 9000 bytes with a NUL in every three, held in pieces; characters typed near
+    // its start and its end, in other pieces than each other.
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += QByteArray("ab\0", 3);
+    DocumentWindow *source = open("long.bin", bytes);
+    ASSERT_NE(source, nullptr);
+    TextEditor *ed = source->editor();
+    ed->setSelStart(8998);
+    typeKeys(ed, kNul);
+    ed->setSelStart(2);
+    typeKeys(ed, kNul);
+    QByteArray expected = bytes;
+    expected.insert(8998, kNulUtf8);
+    expected.insert(2, kNulUtf8);
+    messages->expect(Answer::Yes);
+    EXPECT_EQ(save(source), expected);
+    EXPECT_EQ(ed->typedStandIns(), (std::vector<qsizetype>{2, 8999}));
+
+    // Copied whole into another binary document, where it goes in as pieces again.
+    ed->select(0, ed->textLength());
+    choose("mnucopy");
+    DocumentWindow *copy = open("copy.bin", QByteArray("\0", 1));
+    ASSERT_NE(copy, nullptr);
+    copy->editor()->setSelStart(1);
+    choose("mnupaste");
+    messages->expect(Answer::Yes);
+    EXPECT_EQ(save(copy), QByteArray("\0", 1) + expected);
+    EXPECT_EQ(copy->editor()->typedStandIns(), (std::vector<qsizetype>{3, 9000}));
+}
+
 TEST_F(BinaryDocumentTest, ABinaryFileInsertedGoesInAsItsBytes)
 {
     const QString inserted = writeFile("part.bin", QByteArray("a\0b\rc\nd", 7));
