@@ -206,14 +206,14 @@ void BM_WriteRecoveryJournal(benchmark::State &state)
 }
 BENCHMARK(BM_WriteRecoveryJournal)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
-/// What typing waits for when a journal is due: the text taken out of the editor (the encoding
-/// and the writing happen on the journal's own thread).
+/// What typing waits for when a journal is due: the characters copied out of the editor (making
+/// the text of them, the encoding and the writing happen on the journal's own thread).
 void BM_JournalPauseForTyping(benchmark::State &state)
 {
     Editor e;
     e.editor.setText(tavro::TextFile::decode(fileBytes(state.range(0))).text);
     for (auto _ : state)
-        benchmark::DoNotOptimize(e.editor.text());
+        benchmark::DoNotOptimize(e.editor.snapshot());
 }
 BENCHMARK(BM_JournalPauseForTyping)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 

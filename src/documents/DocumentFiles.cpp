@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMimeData>
+#include <memory>
 
 namespace tavro {
 
@@ -182,7 +184,20 @@ bool SaveDocument(Application &app, Workspace &main, DocumentWindow &doc, const 
     if (bytes.isEmpty()) {
         const QString text = doc.editor()->text();
         TextFormat format = doc.format();
-        if (!TextFile::canEncode(text, format)) {
+        const TextFile::TypedStandIns typed = doc.editor()->typedStandIns();
+        if (format.encoding == TextFormat::Encoding::Binary) {
+            // A binary file keeps its bytes: only what no byte can hold goes in as UTF-8.
+            if (!doc.utf8InBinaryAccepted() && !TextFile::canEncode(text, format, typed)) {
+                const auto answer = app.messages().ask(
+                    QStringLiteral("This binary document holds characters that are not single bytes (above U+00FF).")
+                        + app.NewLine
+                        + QStringLiteral("Save the file's bytes as they were and only those characters as UTF-8?"),
+                    MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Exclamation);
+                if (answer != MessageBoxes::Answer::Yes)
+                    return false;
+                doc.acceptUtf8InBinary();
+            }
+        } else if (!TextFile::canEncode(text, format)) {
             const auto answer = app.messages().ask(
                 QStringLiteral("This document holds characters that its file's encoding cannot store.") + app.NewLine
                     + QStringLiteral("Save it as UTF-8 instead?"),
@@ -193,7 +208,7 @@ bool SaveDocument(Application &app, Workspace &main, DocumentWindow &doc, const 
             format.bom = false;
             doc.setFormat(format);
         }
-        bytes = TextFile::encode(text, format);
+        bytes = TextFile::encode(text, format, typed);
     }
     QString error;
     bool written = false;
@@ -329,7 +344,13 @@ void InsertFileCommand(Application &app, Workspace &main)
     if (!doc)
         return; // closed while the file was chosen
     doc->setSavedState(DocumentWindow::kUnsaved);
-    doc->editor()->replaceSelection(loaded->text);
+    if (loaded->format.encoding == TextFormat::Encoding::Binary) {
+        // A binary file's bytes go in as bytes, as when copied from its document.
+        const std::unique_ptr<QMimeData> bytes(TextEditor::mimeDataOf(loaded->text, true));
+        doc->editor()->pasteFrom(bytes.get());
+    } else {
+        doc->editor()->replaceSelection(loaded->text);
+    }
     doc->editor()->setFocus();
 }
 

@@ -113,6 +113,7 @@ void DocumentWindow::setSavedState(const QString &state)
 void DocumentWindow::setFormat(const TextFormat &format)
 {
     m_format = format;
+    m_text->setShowsBytes(format.encoding == TextFormat::Encoding::Binary);
     if (m_main.ActiveDocument() == this)
         updateCounters();
 }
@@ -120,6 +121,8 @@ void DocumentWindow::setFormat(const TextFormat &format)
 void DocumentWindow::setLoaded(TextFile::Loaded loaded)
 {
     m_format = loaded.format;
+    m_utf8InBinaryAccepted = false;
+    m_text->setShowsBytes(m_format.encoding == TextFormat::Encoding::Binary);
     m_text->setText(loaded.text);
     m_text->document()->clearUndoRedoStacks();
     m_original = std::move(loaded.original);

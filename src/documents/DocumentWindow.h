@@ -48,6 +48,11 @@ public:
     const TextFormat &format() const { return m_format; }
     void setFormat(const TextFormat &format);
 
+    /// For a binary document: whether the user agreed to save the characters no byte can hold
+    /// as UTF-8 (asked once for each text loaded).
+    bool utf8InBinaryAccepted() const { return m_utf8InBinaryAccepted; }
+    void acceptUtf8InBinary() { m_utf8InBinaryAccepted = true; }
+
     /// Puts loaded text in the window, replacing what it had (one load, no undo history).
     void setLoaded(TextFile::Loaded loaded);
     /// The bytes to write for an unedited document whose text alone would not give them back; empty otherwise.
@@ -112,6 +117,7 @@ private:
     TextFormat m_format;
     QByteArray m_original;
     bool m_edited = false;
+    bool m_utf8InBinaryAccepted = false;
     QString m_stampPath;
     std::optional<TextFile::FileStamp> m_stamp;
     bool m_closed = false;

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPlainTextEdit>
 
 namespace tavro::EditCommands {
@@ -29,23 +30,27 @@ void editCommand(Workspace &main, const QString &name)
         ed->redo();
     } else if (name == u"mnucut") {
         clipboard->clear();
-        clipboard->setText(ed->selText());
+        clipboard->setMimeData(ed->selectionMimeData());
         ed->replaceSelection(QString());
     } else if (name == u"mnucopy") {
         if (ed->selLength() == 0)
             return;
         clipboard->clear();
-        clipboard->setText(ed->selText());
+        clipboard->setMimeData(ed->selectionMimeData());
         ed->setFocus();
     } else if (name == u"pucut") {
-        clipboard->setText(ed->selText());
+        clipboard->setMimeData(ed->selectionMimeData());
         ed->replaceSelection(QString());
         ed->setFocus();
     } else if (name == u"pucopy") {
-        clipboard->setText(ed->selText());
+        clipboard->setMimeData(ed->selectionMimeData());
         ed->setFocus();
     } else if (name == u"mnupaste" || name == u"pupaste") {
-        ed->replaceSelection(TextEditor::withEditorLineBreaks(clipboard->text()));
+        // Nothing to paste replaces the selection with nothing.
+        if (const QMimeData *data = clipboard->mimeData(); data && data->hasText())
+            ed->pasteFrom(data);
+        else
+            ed->replaceSelection(QString());
         ed->setFocus();
     } else if (name == u"mnudelete" || name == u"pudelete") {
         ed->replaceSelection(QString());

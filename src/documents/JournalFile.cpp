@@ -61,6 +61,12 @@ QByteArray encode(const Entry &e)
         bytes += "\nfile-modified=" + QByteArray::number(e.stamp->modifiedNs);
         bytes += "\nfile-sha256=" + e.stamp->hash.toHex();
     }
+    if (!e.typedStandIns.empty()) {
+        bytes += "\ntyped=";
+        for (const qsizetype at : e.typedStandIns)
+            bytes += QByteArray::number(at) + ',';
+        bytes.chop(1);
+    }
     bytes += "\n\n";
     bytes += e.text.toUtf8();
     return bytes;
@@ -109,6 +115,10 @@ std::optional<Entry> decode(const QByteArray &bytes)
             stampParts += (stamp.modifiedNs = value.toLongLong(&ok), ok);
         else if (key == "file-sha256")
             stamp.hash = QByteArray::fromHex(value);
+        else if (key == "typed")
+            for (const QByteArray &at : value.split(','))
+                if (const qsizetype p = at.toLongLong(&ok); ok)
+                    e.typedStandIns.push_back(p);
     }
     if (stampParts == 4)
         e.stamp = stamp;

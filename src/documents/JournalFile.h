@@ -29,6 +29,8 @@ struct Entry
     /// still notices a change another program made.
     std::optional<TextFile::FileStamp> stamp;
     QString text;
+    /// For a binary document: which of its stand-ins are characters typed in.
+    TextFile::TypedStandIns typedStandIns;
 };
 
 QByteArray encode(const Entry &entry);

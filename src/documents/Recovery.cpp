@@ -249,6 +249,10 @@ void RecoveryJournal::writeNow(DocumentWindow *doc)
     it->longest->stop();
     if (doc->savedState() != DocumentWindow::kUnsaved || doc->isClosed())
         return;
+    if (*it->waiting > 0) {
+        it->longest->start(1000); // tried again once the write before this one has begun
+        return;
+    }
     Entry e;
     e.path = doc->caption() == DocumentWindow::kUntitled ? QString() : doc->caption();
     e.untitled = it->number;
@@ -256,11 +260,17 @@ void RecoveryJournal::writeNow(DocumentWindow *doc)
     if (!e.path.isEmpty() && doc->stampPath() == e.path)
         e.stamp = doc->stamp();
     e.written = QDateTime::currentDateTime();
-    e.text = doc->editor()->text(); // shared with the writer, not copied
+    // One copy of the characters here; the text is made of it on the writer's thread, so that
+    // typing on in a large document waits as little as it can.
+    const auto snapshot = std::make_shared<const TextSnapshot>(doc->editor()->snapshot());
     const QString file = journalOf(doc);
     // What this document inherited goes only once its own journal is on disk.
     const QStringList inherited = it->inherited;
-    m_writer.start([this, file, e, inherited, folder = m_own] {
+    ++*it->waiting;
+    m_writer.start([this, file, e, snapshot, inherited, folder = m_own, waiting = it->waiting]() mutable {
+        --*waiting;
+        e.text = snapshot->text();
+        e.typedStandIns = snapshot->typedStandIns;
         QString error;
         if (writeJournal(file, e, &error)) {
             removeLeftBehind(inherited);

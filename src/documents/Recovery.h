@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
+#include <atomic>
 #include <memory>
 
 class QTimer;
@@ -87,6 +88,9 @@ private:
         int number = 0;
         /// Journals that hold this document's text until its own journal is written.
         QStringList inherited;
+        /// Writes of this journal waiting for the writer's thread: while one waits (a slow
+        /// disk), the next is put off rather than queued with a copy of the text of its own.
+        std::shared_ptr<std::atomic<int>> waiting = std::make_shared<std::atomic<int>>(0);
     };
     void edited(DocumentWindow *doc);
     void forget(DocumentWindow *doc);
@@ -112,8 +116,9 @@ private:
     std::optional<std::pair<QString, bool>> m_untold; // trouble found before anyone listened
     bool m_toldMoved = false;
     bool m_toldUnprotected = false;
+    // A change is on disk at most 5 s after it was made, while typing goes on too.
     int m_quietMs = 3000;
-    int m_longestMs = 30000;
+    int m_longestMs = 5000;
     int m_next = 0;
     QHash<DocumentWindow *, Watched> m_docs;
     /// The folders of programs gone whose journals documents here inherited: locked, so that a

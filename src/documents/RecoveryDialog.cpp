@@ -87,6 +87,7 @@ void OfferRecovery(Application &app, Workspace &main)
             DocumentWindow *doc = main.NewDocumentWindow();
             doc->setFormat(e.format);
             doc->editor()->setText(e.text);
+            doc->editor()->markTypedStandIns(e.typedStandIns);
             doc->setCaption(e.path.isEmpty() ? DocumentWindow::kUntitled : e.path);
             if (!e.path.isEmpty())
                 doc->markInSyncWith(e.path, e.stamp); // a change made meanwhile is still noticed

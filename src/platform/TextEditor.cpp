@@ -3,6 +3,7 @@
 
 #include "AccessibleRoles.h"
 #include "PaletteColours.h"
+#include "TextFile.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -70,9 +71,7 @@ TextEditor::TextEditor(QWidget *parent)
 
 QMimeData *TextEditor::createMimeDataFromSelection() const
 {
-    auto *data = new QMimeData;
-    data->setText(selText());
-    return data;
+    return selectionMimeData();
 }
 
 int TextEditor::lineNumberAreaWidth() const
@@ -194,8 +193,7 @@ QString TextEditor::withEditorLineBreaks(QString text)
 
 void TextEditor::insertFromMimeData(const QMimeData *source)
 {
-    if (source && source->hasText())
-        replaceSelection(withEditorLineBreaks(source->text()));
+    pasteFrom(source);
 }
 
 QString TextEditor::text() const
@@ -212,6 +210,11 @@ QString TextEditor::text() const
     }
     out.append(QStringView(raw).mid(from));
     return fromDocumentText(std::move(out));
+}
+
+TextSnapshot TextEditor::snapshot() const
+{
+    return {document()->toRawText(), m_breaks, typedStandIns()};
 }
 
 QString TextEditor::textOf(const QPlainTextEdit &editor)
@@ -338,6 +341,7 @@ void TextEditor::select(int start, int length)
 
 void TextEditor::replaceSelection(const QString &text)
 {
+    carrySelectionInto(text);
     repairMarks();
     QTextCursor c = textCursor();
     c.beginEditBlock();
@@ -435,6 +439,15 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
             }
             return;
         }
+    }
+    if (m_showsBytes && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        && std::any_of(event->text().cbegin(), event->text().cend(), [](QChar c) { return TextFile::isStandIn(c); })) {
+        // A stand-in typed is the character, marked as typed (the control would give it the
+        // format of the character before it, a byte's).
+        putIn(event->text(), allStandIns(event->text()));
+        ensureCursorVisible();
+        event->accept();
+        return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter) {

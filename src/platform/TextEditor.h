@@ -1,6 +1,9 @@
 #pragma once
 
+#include "TextSnapshot.h"
+
 #include <QPlainTextEdit>
+#include <optional>
 #include <vector>
 
 namespace tavro {
@@ -52,6 +55,9 @@ public:
 
     /// The whole text, exactly (no-break spaces and other characters as they are).
     QString text() const;
+    /// The text as it stands now, for making text() of later on another thread: it costs the
+    /// editor's thread one copy of the characters.
+    TextSnapshot snapshot() const;
     void setText(const QString &text);
     /// Number of characters in the text.
     int textLength() const;
@@ -123,6 +129,31 @@ public:
     /// The tag case used by Shift+Enter: 1 = lower case.
     void setTagCaseSource(std::function<int()> tagCase) { m_tagCase = std::move(tagCase); }
 
+    /// Whether the text shows a binary file's bytes, with U+2400, U+240A and U+240D standing in
+    /// for its NUL, LF and CR bytes (see TextFile). The same characters typed or pasted are
+    /// characters, not bytes: they carry a mark in their character format, which undo and redo
+    /// keep as they keep the text. Copied, a byte goes out as the control character it is and a
+    /// character as itself; a NUL that comes in is the byte. Text a command puts in is the
+    /// document's own, as text() gives it: its stand-ins are bytes, but for those of the
+    /// selection it puts back (a tag wrapped around it), which stay what they were.
+    void setShowsBytes(bool showsBytes);
+    bool showsBytes() const { return m_showsBytes; }
+    /// The text positions of the stand-ins that are characters typed in (TextFile::TypedStandIns).
+    std::vector<qsizetype> typedStandIns() const;
+    /// Marks the stand-ins at these text positions as typed in, outside the undo history (for a
+    /// text just set, as a recovered document's).
+    void markTypedStandIns(const std::vector<qsizetype> &positions);
+    /// What copying the selection gives: its text as plain text (a byte as its control character)
+    /// and, for this program's own documents, the text with which of its stand-ins are bytes.
+    QMimeData *selectionMimeData() const;
+    /// The same for any text: `showsBytes` when it is a binary file's, `typed` its stand-ins
+    /// that are characters.
+    static QMimeData *mimeDataOf(const QString &text, bool showsBytes, const std::vector<qsizetype> &typed = {});
+    /// Puts the clipboard's (or a drop's) text in place of the selection, as one undo step.
+    void pasteFrom(const QMimeData *source);
+    /// The clipboard format that tells a binary document's bytes from its characters.
+    static inline const QString kTextMimeType = QStringLiteral("application/x-tavro32-text");
+
 signals:
     /// The text itself changed (not merely its formatting).
     void textEdited();
@@ -140,6 +171,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -147,6 +179,18 @@ private:
     void onContentsChange(int position, int removed, int added);
     /// Puts `text` in at the cursor: a hard block break for each line break, long lines in pieces.
     void insertText(QTextCursor &cursor, QStringView text);
+    /// After `text` went in at document position `from`: marks the stand-ins m_typedPut names
+    /// (indexes into `text`; used up) as typed, the others as bytes.
+    void markPutIn(int from, QStringView text);
+    /// The positions of the typed stand-ins in [start, start + length) of the text, from start.
+    std::vector<qsizetype> typedIn(int start, int length) const;
+    static std::vector<qsizetype> allStandIns(QStringView text);
+    /// Replaces the selection with `text`, the stand-ins at `typed` typed in.
+    void putIn(const QString &text, std::vector<qsizetype> typed);
+    /// Before the selection is replaced by a command's `text`: the selection's typed stand-ins
+    /// stay typed where `text` holds the selection again.
+    void carrySelectionInto(const QString &text);
+    bool hasSelection() const;
     /// Document position of a text position; at a piece break, the start of the next piece when
     /// `afterBreak`, else the end of the one before.
     int toDocument(qsizetype position, bool afterBreak) const;
@@ -176,6 +220,9 @@ private:
     void placeGutter();
     void updateGutter(const QRect &rect, int dy);
 
+    bool m_showsBytes = false;
+    bool m_hasTypedStandIns = false; // a typed stand-in was marked since the text was set
+    std::optional<std::vector<qsizetype>> m_typedPut; // for the next text put in: its typed stand-ins
     std::vector<int> m_breaks; // document positions of the piece breaks, ascending
     std::vector<int> m_wrongMarks; // blocks (by position) a change left with the wrong mark
     bool m_hadBreaks = false;  // once a piece break was made, undo may bring one back

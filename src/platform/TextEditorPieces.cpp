@@ -138,6 +138,7 @@ void TextEditor::moveSelectionTo(int position, bool copy)
     if (!copy && position >= from && position <= from + length)
         return; // onto itself
     const QString moved = selText();
+    const std::vector<qsizetype> typed = typedIn(from, length); // they stay what they were where they go
     QTextCursor c(document());
     c.beginEditBlock();
     int to = position;
@@ -145,16 +146,19 @@ void TextEditor::moveSelectionTo(int position, bool copy)
         // From the back first, so that the positions before the change stay right.
         if (position > from) {
             c.setPosition(toDocument(position, true));
+            m_typedPut = typed;
             insertText(c, moved);
             removeRange(c, toDocument(from, true), toDocument(from + length, false));
             to = position - length;
         } else {
             removeRange(c, toDocument(from, true), toDocument(from + length, false));
             c.setPosition(toDocument(position, true));
+            m_typedPut = typed;
             insertText(c, moved);
         }
     } else {
         c.setPosition(toDocument(position, true));
+        m_typedPut = typed;
         insertText(c, moved);
     }
     c.endEditBlock();
@@ -275,6 +279,7 @@ void TextEditor::setText(const QString &text)
 
 void TextEditor::insertText(QTextCursor &cursor, QStringView text)
 {
+    const int at = cursor.position();
     const qsizetype n = text.size();
     for (qsizetype start = 0;;) {
         qsizetype end = start;
@@ -298,6 +303,7 @@ void TextEditor::insertText(QTextCursor &cursor, QStringView text)
         cursor.insertBlock(QTextBlockFormat());
         start = end + 1;
     }
+    markPutIn(at, text);
 }
 
 void TextEditor::stepOverBreaks(int key)

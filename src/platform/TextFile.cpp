@@ -262,22 +262,47 @@ Loaded decode(const QByteArray &bytes, bool keepOriginal)
     return result;
 }
 
-QByteArray encode(const QString &text, const TextFormat &format)
+namespace {
+/// A binary document's bytes: its line breaks in the file's style, the file's bytes as they
+/// were, and only what no byte can hold (typed stand-ins, characters above U+00FF) as UTF-8.
+QByteArray encodeBinary(const QString &text, const TextFormat &format, const TypedStandIns &typed)
 {
+    const QByteArray lineBreak = format.lineBreak.toLatin1();
+    const qsizetype n = text.size();
+    QByteArray out;
+    out.reserve(n + (lineBreak.size() > 1 ? text.count(u'\n') : 0));
+    auto nextTyped = typed.begin();
+    const QChar *s = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        while (nextTyped != typed.end() && *nextTyped < i)
+            ++nextTyped;
+        const bool typedHere = nextTyped != typed.end() && *nextTyped == i;
+        if (c == u'\n') {
+            out.append(lineBreak);
+        } else if (c.unicode() <= 0xFF) {
+            out.append(static_cast<char>(c.unicode()));
+        } else if (isStandIn(c) && !typedHere) {
+            out.append(static_cast<char>(byteOfStandIn(c)));
+        } else {
+            const qsizetype length = c.isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate() ? 2 : 1;
+            out.append(QStringView(s + i, length).toUtf8());
+            i += length - 1;
+        }
+    }
+    return out;
+}
+} // namespace
+
+QByteArray encode(const QString &text, const TextFormat &format, const TypedStandIns &typed)
+{
+    if (format.encoding == TextFormat::Encoding::Binary)
+        return encodeBinary(text, format, typed);
     QString withBreaks = text;
     if (format.lineBreak != u"\n")
         withBreaks.replace(u'\n', format.lineBreak);
-    switch (format.encoding) {
-    case TextFormat::Encoding::Binary:
-        withBreaks.replace(QChar(kNulStandIn), QChar(0));
-        withBreaks.replace(QChar(kCrStandIn), QChar(u'\r'));
-        withBreaks.replace(QChar(kLfStandIn), QChar(u'\n'));
-        return withBreaks.toLatin1();
-    case TextFormat::Encoding::Windows1252:
+    if (format.encoding == TextFormat::Encoding::Windows1252)
         return TextCodec::toWindows1252(withBreaks);
-    case TextFormat::Encoding::Utf8:
-        break;
-    }
     QByteArray bytes = withBreaks.toUtf8();
     if (format.bom)
         bytes.prepend("\xEF\xBB\xBF");
@@ -345,17 +370,24 @@ std::optional<Loaded> load(const QString &path, QString *error, bool keepOrigina
     return loaded;
 }
 
-bool canEncode(const QString &text, const TextFormat &format)
+bool canEncode(const QString &text, const TextFormat &format, const TypedStandIns &typed)
 {
     switch (format.encoding) {
     case TextFormat::Encoding::Utf8:
         return true;
-    case TextFormat::Encoding::Binary:
-        for (QChar c : text)
-            if (c.unicode() > 0xFF && c.unicode() != kNulStandIn && c.unicode() != kCrStandIn
-                && c.unicode() != kLfStandIn)
+    case TextFormat::Encoding::Binary: {
+        auto nextTyped = typed.begin();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.unicode() <= 0xFF)
+                continue;
+            while (nextTyped != typed.end() && *nextTyped < i)
+                ++nextTyped;
+            if (!isStandIn(c) || (nextTyped != typed.end() && *nextTyped == i))
                 return false;
+        }
         return true;
+    }
     case TextFormat::Encoding::Windows1252: {
         bool lossless = false;
         TextCodec::toWindows1252(text, &lossless);

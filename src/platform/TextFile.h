@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace tavro {
 
@@ -23,6 +24,10 @@ struct TextFormat
 /// A file with a NUL byte is binary: each byte becomes one character, NUL shown as U+2400. Its
 /// most frequent line-break style is the editor's line break; a CR or LF that is not part of it
 /// is shown as U+240D or U+240A, so that every byte the user did not touch is saved as it was.
+///
+/// In a binary document's text those three characters are the file's bytes. The same characters
+/// typed or pasted are characters like any other: they travel beside the text as the positions
+/// of the "typed stand-ins", and what is above U+00FF (they among it) is saved as UTF-8.
 namespace TextFile {
 
 inline constexpr char16_t kNulStandIn = 0x2400;
@@ -62,9 +67,25 @@ struct Loaded
     std::optional<FileStamp> stamp;
 };
 
+/// Text positions, ascending, of the stand-ins in a binary document's text that are characters
+/// typed in, not the file's bytes.
+using TypedStandIns = std::vector<qsizetype>;
+
+inline bool isStandIn(QChar c)
+{
+    return c.unicode() == kNulStandIn || c.unicode() == kLfStandIn || c.unicode() == kCrStandIn;
+}
+/// The byte a stand-in is shown for (a NUL, LF or CR).
+inline char16_t byteOfStandIn(QChar c)
+{
+    return c.unicode() == kNulStandIn ? 0 : c.unicode() == kLfStandIn ? u'\n' : u'\r';
+}
+
 /// `keepOriginal` false skips keeping the bytes for a faithful unedited save (for reading only).
 Loaded decode(const QByteArray &bytes, bool keepOriginal = true);
-QByteArray encode(const QString &text, const TextFormat &format);
+/// For a binary document: each character up to U+00FF and each stand-in not in `typed` is one
+/// byte; any other character is written as UTF-8.
+QByteArray encode(const QString &text, const TextFormat &format, const TypedStandIns &typed = {});
 
 /// The largest file a document takes: its text must stay within what the editor can address.
 inline constexpr qint64 kMaxBytes = qint64(1024) * 1024 * 1024;
@@ -86,8 +107,9 @@ bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr
           std::optional<FileStamp> *written = nullptr);
 bool save(const QString &path, const QString &text, const TextFormat &format, QString *error = nullptr);
 
-/// True when every character of `text` can be written in `format`'s encoding.
-bool canEncode(const QString &text, const TextFormat &format);
+/// True when every character of `text` can be written in `format`'s encoding (for a binary
+/// document: as one byte each, `typed` saying which stand-ins are characters).
+bool canEncode(const QString &text, const TextFormat &format, const TypedStandIns &typed = {});
 
 } // namespace TextFile
 } // namespace tavro

@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace tavro::TagCommands {
 
@@ -119,7 +120,7 @@ void Copy(Application &app, bool evenWhenEmpty)
     TextEditor *ed = app.activeEditor();
     if (!ed || (!evenWhenEmpty && ed->selLength() == 0))
         return;
-    QGuiApplication::clipboard()->setText(ed->selText());
+    QGuiApplication::clipboard()->setMimeData(ed->selectionMimeData());
     ed->setFocus();
 }
 
@@ -128,7 +129,7 @@ void Cut(Application &app)
     TextEditor *ed = app.activeEditor();
     if (!ed)
         return;
-    QGuiApplication::clipboard()->setText(ed->selText());
+    QGuiApplication::clipboard()->setMimeData(ed->selectionMimeData());
     ed->replaceSelection(QString());
     ed->setFocus();
 }
@@ -138,7 +139,10 @@ void Paste(Application &app)
     TextEditor *ed = app.activeEditor();
     if (!ed)
         return;
-    ed->replaceSelection(TextEditor::withEditorLineBreaks(QGuiApplication::clipboard()->text()));
+    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData(); data && data->hasText())
+        ed->pasteFrom(data);
+    else
+        ed->replaceSelection(QString());
     ed->setFocus();
 }
 

@@ -12,7 +12,7 @@ trap 'kill -9 $app 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf
 app=
 start_xvfb || exit 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0
-export XDG_RUNTIME_DIR=$home/run
+export XDG_RUNTIME_DIR=$home/run XDG_STATE_HOME=$home/state # journals of its own
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 fail() { echo "FAIL: $*"; tail -n 20 "$home"/*.log 2>/dev/null; exit 1; }
 window() { # waits up to 30 s for a mapped window whose name matches $1

@@ -9,7 +9,7 @@ home=$(mktemp -d)
 trap 'kill $app $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
 write_settings "$home"
 start_xvfb || exit 1
-DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0 "$program" --new-instance >"$home/out.log" 2>&1 &
+DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home XDG_STATE_HOME=$home/state ASAN_OPTIONS=detect_leaks=0 "$program" --new-instance >"$home/out.log" 2>&1 &
 app=$!
 titles=
 for _ in $(seq 150); do

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -262,8 +263,13 @@ TEST_F(RecoveryTest, ABinaryDocumentComesBackByteForByte)
     const QString path = writeFile("image.gif", bytes);
     DocumentWindow *doc = OpenDocumentFile(*app, main(), path);
     ASSERT_NE(doc, nullptr);
-    type(doc->editor(), "X");
-    ASSERT_TRUE(appears(journal->journalOf(doc)));
+    TextEditor *ed = doc->editor();
+    type(ed, "X");
+    // The stand-in of a NUL typed in, beside the file's own NUL: a character, not the byte.
+    ed->setSelStart(5);
+    QTest::sendKeyEvent(QTest::Click, ed, Qt::Key_unknown, QString(QChar(0x2400)), Qt::NoModifier);
+    const QString typed = ed->text();
+    ASSERT_TRUE(appears(journal->journalOf(doc), typed));
     leaveBehind(state.path(), {journal->journalOf(doc)});
     doc->discard();
     settle();
@@ -271,8 +277,11 @@ TEST_F(RecoveryTest, ABinaryDocumentComesBackByteForByte)
     QTimer::singleShot(0, [this] { topLevel("recovery")->findChild<QPushButton *>("recoverok")->click(); });
     OfferRecovery(*app, main());
     ASSERT_NE(activeDocument(), nullptr);
+    messages->expect(MessageBoxes::Answer::Yes); // the character is saved as UTF-8
     choose("mnusave");
-    EXPECT_EQ(fileBytes(path), "X" + bytes);
+    EXPECT_EQ(fileBytes(path), "X" + bytes.left(4) + "\xE2\x90\x80" + bytes.mid(4));
+    choose("mnuundel");
+    EXPECT_EQ(activeDocument()->editor()->text(), typed) << "the recovered text is where undo starts";
 }
 
 TEST_F(RecoveryTest, ARecoveredJournalStaysUntilItsTextIsSafeElsewhere)
@@ -502,6 +511,82 @@ TEST_F(RecoveryTest, SavingARecoveredDocumentAsksWhenItsFileWasReplacedMeanwhile
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_TRUE(messages->shown[0].text.contains("has been changed by another program"));
     EXPECT_EQ(fileBytes(path), "<P>v2</P>");
+}
+
+/// The journal as the program has it, with its own delays.
+class RecoveryInRealTimeTest : public RunningAppFixture
+{
+protected:
+    void SetUp() override
+    {
+        RunningAppFixture::SetUp();
+        journal = std::make_unique<RecoveryJournal>(state.path());
+        app->recovery = journal.get();
+    }
+    void TearDown() override
+    {
+        app->recovery = nullptr;
+        RunningAppFixture::TearDown();
+        journal.reset();
+    }
+    QTemporaryDir state;
+    std::unique_ptr<RecoveryJournal> journal;
+};
+
+TEST_F(RecoveryInRealTimeTest, SteadyTypingIsOnDiskWithinFiveSecondsOfEachKey)
+{
+    // A short page, and a page of one 2 MB line (held in pieces), typed into at the same time,
+    // one key a second: before each key, every key typed more than five seconds ago is in the
+    // journal (with a little time for the writer's thread).
+    QByteArray line;
+    while (line.size() < (2 << 20))
+        line += "<td>cell</td>";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } pages[] = {{"short.html", "<P>page</P>\n"}, {"long.html", line + "\n"}};
+    std::vector<DocumentWindow *> docs;
+    for (const auto &p : pages) {
+        DocumentWindow *doc = OpenDocumentFile(*app, main(), writeFile(p.name, p.bytes));
+        ASSERT_NE(doc, nullptr);
+        doc->editor()->setSelStart(0);
+        docs.push_back(doc);
+    }
+    const QString keys = "abcdefghi";
+    constexpr qint64 kLatest = 5000, kSlack = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> typedAt;
+    for (qsizetype k = 0; k <= keys.size(); ++k) {
+        const qint64 now = clock.elapsed();
+        const auto due = std::count_if(typedAt.begin(), typedAt.end(), [&](qint64 t) { return t <= now - kLatest - kSlack; });
+        for (DocumentWindow *doc : docs) {
+            const auto e = RecoveryJournal::readJournal(journal->journalOf(doc));
+            qsizetype held = 0;
+            while (e && held < keys.size() && held < e->text.size() && e->text[held] == keys[held])
+                ++held;
+            EXPECT_GE(held, due) << doc->caption().toStdString() << " at " << now << " ms, keys at "
+                                 << ::testing::PrintToString(typedAt);
+        }
+        if (k == keys.size())
+            break;
+        for (DocumentWindow *doc : docs)
+            type(doc->editor(), keys.mid(k, 1));
+        typedAt.push_back(clock.elapsed());
+        QTest::qWait(1000);
+    }
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        const QString expected = keys + QString::fromLatin1(pages[i].bytes);
+        bool written = false;
+        for (int wait = 0; wait < 60 && !written; ++wait) {
+            const auto e = RecoveryJournal::readJournal(journal->journalOf(docs[i]));
+            written = e && e->text == expected;
+            if (!written)
+                QTest::qWait(100);
+        }
+        EXPECT_TRUE(written) << pages[i].name << ": the whole text soon after the last key";
+    }
 }
 
 class RecoveryAtStartTest : public AppFixture
