@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""A loopback client that does to the live preview server what a hostile local program would,
+from a process of its own (so that its sockets and buffers are not counted against the program).
+
+    live-client.py idle PORT COUNT          opens COUNT connections that send nothing; prints
+                                            "connected N", holds them until its input closes
+    live-client.py header PORT BYTES        a GET whose one header is BYTES long
+    live-client.py body PORT BYTES TARGET   a POST of BYTES to TARGET
+Both of the last print "sent N closed C reply FIRST-LINE" (C: 1 when the server closed the
+connection before everything was sent).
+"""
+import resource, select, socket, sys, time
+
+mode, port = sys.argv[1], int(sys.argv[2])
+
+if mode == 'idle':
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+    count = int(sys.argv[3])
+    socks = []
+    for _ in range(count):
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.setblocking(False)
+        s.connect_ex(('127.0.0.1', port))
+        socks.append(s)
+    pending, deadline = list(socks), time.monotonic() + 5
+    connected = 0
+    while pending and time.monotonic() < deadline:
+        _, ready, _ = select.select([], pending[:500], [], 0.2)
+        for s in ready:
+            pending.remove(s)
+            if s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) == 0:
+                connected += 1
+    print('connected', connected, flush=True)
+    sys.stdin.read()
+    for s in socks:
+        s.close()
+    sys.exit(0)
+
+total = int(sys.argv[3])
+s = socket.create_connection(('127.0.0.1', port), timeout=20)
+host = b'Host: 127.0.0.1:%d\r\n' % port
+if mode == 'header':
+    head, tail = b'GET /x HTTP/1.1\r\n' + host + b'X-Big: ', b'\r\n\r\n'
+else:
+    target = sys.argv[4].encode()
+    head, tail = b'POST ' + target + b' HTTP/1.1\r\n' + host + b'Content-Length: %d\r\n\r\n' % total, b''
+sent, closed = 0, 0
+chunk = b'a' * 65536
+try:
+    s.sendall(head)
+    while sent < total:
+        n = s.send(chunk[:min(len(chunk), total - sent)])
+        sent += n
+    s.sendall(tail)
+except OSError:
+    closed = 1
+reply = b''
+try:
+    while True:
+        data = s.recv(65536)
+        if not data:
+            break
+        reply += data
+except OSError:
+    pass
+first = reply.split(b'\r\n', 1)[0].decode('latin-1') if reply else '-'
+print('sent', sent, 'closed', closed, 'reply', first, flush=True)
