@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 #include <vector>
 
 // The library: GNU libmicrohttpd, because it bounds what a client may take (connections, idle
@@ -235,6 +236,8 @@ struct LiveServer::Shared
     quint16 port = 0;
     /// Has the main thread answer the waiting requests soon (called on the server's thread).
     std::function<void()> ask;
+    /// Open connections, on every address.
+    std::atomic<unsigned> open{0};
     std::vector<MHD_Daemon *> daemons;
 };
 
@@ -425,6 +428,22 @@ void onCompleted(void *, MHD_Connection *, void **context, MHD_RequestTerminatio
     *context = nullptr;
 }
 
+/// A connection past the limit is closed as soon as it is accepted: it neither waits in the
+/// system's queue nor holds one of the program's descriptors.
+MHD_Result onAccept(void *cls, const sockaddr *, socklen_t)
+{
+    return static_cast<Shared *>(cls)->open.load() < LiveServer::kConnectionLimit ? MHD_YES : MHD_NO;
+}
+
+void onConnection(void *cls, MHD_Connection *, void **, MHD_ConnectionNotificationCode code)
+{
+    auto *shared = static_cast<Shared *>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED)
+        ++shared->open;
+    else
+        --shared->open;
+}
+
 /// The path is taken as it came; it is decoded a segment at a time.
 size_t keepEscaped(void *, MHD_Connection *, char *s)
 {
@@ -510,12 +529,16 @@ LiveServer::~LiveServer()
 bool LiveServer::start(quint16 port, QString *error)
 {
     const auto open = [this](int fd) {
-        return MHD_start_daemon(MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr,
-                                nullptr, &onRequest, m_shared.get(),
+        return MHD_start_daemon(MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, &onAccept,
+                                m_shared.get(), &onRequest, m_shared.get(),
                                 // First, so that the library says nothing on standard error.
                                 MHD_OPTION_EXTERNAL_LOGGER, &onLog, nullptr,
                                 MHD_OPTION_LISTEN_SOCKET, fd,
-                                MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit,
+                                // Never reached: onAccept keeps to the limit on every
+                                // address together. Were it reached, the library would stop
+                                // taking connections, and they would wait.
+                                MHD_OPTION_CONNECTION_LIMIT, 2 * kConnectionLimit,
+                                MHD_OPTION_NOTIFY_CONNECTION, &onConnection, m_shared.get(),
                                 MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
                                 MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
                                 MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, nullptr,

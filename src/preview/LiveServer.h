@@ -27,7 +27,7 @@ class LiveServer : public QObject
     Q_OBJECT
 
 public:
-    /// Open connections on each address; one past it is closed at once.
+    /// Open connections, on every address together; one past it is closed at once.
     static constexpr unsigned kConnectionLimit = 32;
     /// A connection that says nothing for this long is closed.
     static constexpr unsigned kIdleSeconds = 5;

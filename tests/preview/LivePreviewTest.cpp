@@ -437,6 +437,28 @@ TEST_F(LivePreviewTest, TheBrowserIsSentByAPrivateFileAndTheTokenIsOnNoCommandLi
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST_F(LivePreviewTest, ARuntimeFolderOthersMayUseIsRefusedAndSaid)
+{
+    // Another account could have made the folder first, to read the address from it.
+    const QString folder = PrivateFolder::runtimePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                  | QFile::WriteOther | QFile::ExeOther));
+    DocumentWindow *doc = editedPage();
+    messages->expect(Answer::Ok);
+    choose("mnulive");
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], (Shown{"Cannot start live preview: the folder " + folder
+                                             + " cannot be used: other users may use it (mode 0707)",
+                                         Buttons::Ok, Icon::Exclamation, ""}));
+    QTest::qWait(200);
+    EXPECT_FALSE(browser.started());
+    EXPECT_FALSE(doc->isLive());
+    EXPECT_FALSE(liveShown());
+    EXPECT_TRUE(ourListeners().isEmpty());
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
 TEST_F(LivePreviewTest, EachDocumentHasItsOwnAddressForTheProgramsLife)
 {
     DocumentWindow *first = editedPage();
@@ -642,8 +664,12 @@ TEST_F(LivePreviewTest, ManyIdleConnectionsLeaveTheEditorWorking)
     attacker.start("python3", {clientScript(), "idle", QString::number(port), "1100"});
     ASSERT_TRUE(attacker.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor([&] { return attacker.canReadLine(); }, 20000)) << attacker.readAllStandardError().toStdString();
+    // Past the limit a connection is closed at once.
     const QByteArray connected = attacker.readLine().trimmed();
-    EXPECT_TRUE(connected.startsWith("connected ")) << connected.toStdString();
+    const QList<QByteArray> counts = connected.split(' ');
+    ASSERT_EQ(counts.size(), 4) << connected.toStdString();
+    EXPECT_EQ(counts[1].toInt(), 1100) << connected.toStdString();
+    EXPECT_GE(counts[3].toInt(), 1100 - static_cast<int>(LiveServer::kConnectionLimit)) << connected.toStdString();
     QTest::qWait(500);
     EXPECT_LT(openDescriptors(), baseline + 150) << connected.toStdString();
 

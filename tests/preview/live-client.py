@@ -3,7 +3,8 @@
 from a process of its own (so that its sockets and buffers are not counted against the program).
 
     live-client.py idle PORT COUNT          opens COUNT connections that send nothing; prints
-                                            "connected N", holds them until its input closes
+                                            "connected N closed M" (M: closed by the server
+                                            within a second), holds them until its input closes
     live-client.py header PORT BYTES        a GET whose one header is BYTES long
     live-client.py body PORT BYTES TARGET   a POST of BYTES to TARGET
 Both of the last print "sent N closed C reply FIRST-LINE" (C: 1 when the server closed the
@@ -23,15 +24,30 @@ if mode == 'idle':
         s.setblocking(False)
         s.connect_ex(('127.0.0.1', port))
         socks.append(s)
-    pending, deadline = list(socks), time.monotonic() + 5
-    connected = 0
+    # poll, not select: the descriptors go past 1024.
+    pending = {s.fileno(): s for s in socks}
+    poller = select.poll()
+    for fd in pending:
+        poller.register(fd, select.POLLOUT)
+    deadline, connected = time.monotonic() + 5, []
     while pending and time.monotonic() < deadline:
-        _, ready, _ = select.select([], pending[:500], [], 0.2)
-        for s in ready:
-            pending.remove(s)
+        for fd, _ in poller.poll(200):
+            s = pending.pop(fd)
+            poller.unregister(fd)
             if s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) == 0:
-                connected += 1
-    print('connected', connected, flush=True)
+                connected.append(s)
+    # Of those, the ones the server closed at once: readable, with nothing to read.
+    time.sleep(1)
+    closed = 0
+    for s in connected:
+        try:
+            if s.recv(1) == b'':
+                closed += 1
+        except BlockingIOError:
+            pass
+        except OSError:
+            closed += 1
+    print('connected', len(connected), 'closed', closed, flush=True)
     sys.stdin.read()
     for s in socks:
         s.close()
