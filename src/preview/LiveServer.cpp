@@ -647,43 +647,55 @@ void LiveServer::answerWaiting()
         m_shared->askPosted = false;
         waiting.swap(m_shared->waiting);
     }
-    // One text for all that ask for the same page now.
-    QHash<int, QString> texts;
+    // One answer for all that ask for the same page in the same way now (the bodies are shared,
+    // not copied).
+    struct Answer
+    {
+        unsigned status = MHD_HTTP_NOT_FOUND;
+        QByteArray type = "text/plain";
+        QByteArray body = "Not found\n";
+        QByteArray liveVersion;
+    };
+    QHash<QPair<int, int>, Answer> answers;
     for (Request *req : waiting) {
-        const auto page = m_texts.constFind(req->number);
-        req->answered = true;
-        if (page == m_texts.cend()) {
-            req->status = MHD_HTTP_NOT_FOUND;
-            req->type = "text/plain";
-            req->body = "Not found\n";
-        } else {
-            auto text = texts.find(req->number);
-            if (text == texts.end())
-                text = texts.insert(req->number, page->text ? page->text() : QString());
-            const quint64 now = version(req->number);
-            req->status = MHD_HTTP_OK;
-            switch (req->kind) {
-            case Request::Kind::Source:
-                req->type = "text/plain; charset=utf-8";
-                req->body = text->toUtf8();
-                req->liveVersion = QByteArray::number(now);
-                break;
-            case Request::Kind::Page:
-                req->type = "text/html; charset=utf-8";
-                req->body = withFollowScript(*text, now);
-                break;
-            case Request::Kind::Plain: {
-                const QMimeDatabase db;
-                const QMimeType type = db.mimeTypeForFile(page->name, QMimeDatabase::MatchExtension);
-                req->type = type.name().toLatin1();
-                // The page's text is sent as UTF-8, whatever its file holds.
-                if (isText(type))
-                    req->type += "; charset=utf-8";
-                req->body = text->toUtf8();
-                break;
+        const QPair<int, int> key(req->number, static_cast<int>(req->kind));
+        auto answer = answers.find(key);
+        if (answer == answers.end()) {
+            Answer made;
+            const auto page = m_texts.constFind(req->number);
+            if (page != m_texts.cend()) {
+                const QString text = page->text ? page->text() : QString();
+                const quint64 now = version(req->number);
+                made.status = MHD_HTTP_OK;
+                switch (req->kind) {
+                case Request::Kind::Source:
+                    made.type = "text/plain; charset=utf-8";
+                    made.body = text.toUtf8();
+                    made.liveVersion = QByteArray::number(now);
+                    break;
+                case Request::Kind::Page:
+                    made.type = "text/html; charset=utf-8";
+                    made.body = withFollowScript(text, now);
+                    break;
+                case Request::Kind::Plain: {
+                    const QMimeDatabase db;
+                    const QMimeType type = db.mimeTypeForFile(page->name, QMimeDatabase::MatchExtension);
+                    made.type = type.name().toLatin1();
+                    // The page's text is sent as UTF-8, whatever its file holds.
+                    if (isText(type))
+                        made.type += "; charset=utf-8";
+                    made.body = text.toUtf8();
+                    break;
+                }
+                }
             }
-            }
+            answer = answers.insert(key, made);
         }
+        req->answered = true;
+        req->status = answer->status;
+        req->type = answer->type;
+        req->body = answer->body;
+        req->liveVersion = answer->liveVersion;
         // From here on the request is the server thread's again.
         MHD_resume_connection(req->connection);
     }

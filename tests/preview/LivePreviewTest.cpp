@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <iostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -637,7 +638,18 @@ TEST_F(LivePreviewTest, HugeRequestsAreRefusedUnreadAndLeaveNoMemoryBehind)
     QTest::qWait(300);
     const qint64 after = residentKiB();
     EXPECT_LT(after - before, 16 * 1024) << "resident " << before << " kB before, " << after << " kB after";
-    EXPECT_EQ(RawHttp::get(static_cast<quint16>(url.port()), target(url)).status, 200);
+    std::cout << "resident " << before << " kB before, " << after << " kB after" << std::endl;
+
+    // Past the memory of a connection: a request line or a header of a few tens of kilobytes.
+    const quint16 p = static_cast<quint16>(url.port());
+    const QByteArray host = "Host: 127.0.0.1:" + port.toLatin1() + "\r\n";
+    const RawHttp::Talk longUrl = RawHttp::talk(p, "GET " + target(url) + "?" + QByteArray(40000, 'a') + " HTTP/1.1\r\n" + host + "\r\n", 4000);
+    EXPECT_EQ(RawHttp::parse(longUrl.reply).status, 414);
+    EXPECT_TRUE(longUrl.closed);
+    const RawHttp::Talk longHeader = RawHttp::talk(p, "GET " + target(url) + " HTTP/1.1\r\n" + host + "X-Big: " + QByteArray(40000, 'a') + "\r\n\r\n", 4000);
+    EXPECT_EQ(RawHttp::parse(longHeader.reply).status, 431);
+    EXPECT_TRUE(longHeader.closed);
+    EXPECT_EQ(RawHttp::get(p, target(url)).status, 200);
 }
 
 TEST_F(LivePreviewTest, ManyIdleConnectionsLeaveTheEditorWorking)
