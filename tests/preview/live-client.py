@@ -36,17 +36,22 @@ if mode == 'idle':
             poller.unregister(fd)
             if s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) == 0:
                 connected.append(s)
-    # Of those, the ones the server closed at once: readable, with nothing to read.
-    time.sleep(1)
-    closed = 0
-    for s in connected:
-        try:
-            if s.recv(1) == b'':
+    # Of those, the ones the server closed at once: readable, with nothing to read. Counted
+    # until no more close for a second (the server takes them as fast as it can).
+    open_ones, closed, last_change = list(connected), 0, time.monotonic()
+    while open_ones and time.monotonic() - last_change < 1 and time.monotonic() < deadline + 5:
+        time.sleep(0.1)
+        for s in list(open_ones):
+            try:
+                gone = s.recv(1) == b''
+            except BlockingIOError:
+                gone = False
+            except OSError:
+                gone = True
+            if gone:
+                open_ones.remove(s)
                 closed += 1
-        except BlockingIOError:
-            pass
-        except OSError:
-            closed += 1
+                last_change = time.monotonic()
     print('connected', len(connected), 'closed', closed, flush=True)
     sys.stdin.read()
     for s in socks:
