@@ -481,7 +481,10 @@ int listenOn(int family, quint16 port)
         a.sin6_addr = in6addr_loopback;
         bound = ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
     }
-    if (bound != 0 || ::listen(fd, 64) != 0) {
+    // A long queue: a burst of connections waits there (in the system, holding none of the
+    // program's descriptors) to be taken and, past the limit, closed at once, instead of being
+    // made to try again seconds later.
+    if (bound != 0 || ::listen(fd, SOMAXCONN) != 0) {
         const int saved = errno;
         ::close(fd);
         errno = saved;
