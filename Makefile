@@ -45,6 +45,7 @@ bench: build-release
 	scripts/bench-check-vs-tidy build/release/src/tavro32
 	scripts/bench-open-vs-geany build/release/src/tavro32
 	scripts/bench-keys-vs-geany build/release/src/tavro32
+	scripts/bench-keys-live-load build/release/src/tavro32
 
 fuzz: deps
 	@cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVRO_FUZZ=ON >/dev/null

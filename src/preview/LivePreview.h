@@ -14,7 +14,12 @@ class Workspace;
 
 /// Live preview: documents shown in the browser by the program's own loopback web server, from
 /// their unsaved text, following it as it is typed. The server runs while at least one document
-/// is live.
+/// is live. A document keeps its address (port and path) for the program's life, so that a
+/// browser tab left open works again when the document goes live again.
+///
+/// The address holds the page's token: it is never put on the browser's command line, which
+/// every local account can read. The browser is started on a small file of the user's own, in
+/// the private runtime folder, that sends it on to the address.
 class LivePreview : public QObject
 {
     Q_OBJECT
@@ -34,16 +39,33 @@ private:
     {
         int page = 0;
         QMetaObject::Connection edits;
+        QMetaObject::Connection saved;
+    };
+    /// Where a document is served, kept until it closes.
+    struct Address
+    {
+        int page = 0;
+        QByteArray token;
+        QString name;
+        QString launchFile; // the last file the browser was started on
         QMetaObject::Connection closed;
     };
 
     bool start(DocumentWindow *doc);
     void stop(DocumentWindow *doc);
+    /// The document is gone: live no more, and its address and start file go.
+    void forget(DocumentWindow *doc);
+    bool startServer();
+    /// Writes the file that sends the browser to `url`; empty (and said) when it cannot.
+    QString writeLaunchFile(const QUrl &url);
 
     Application &m_app;
     Workspace &m_main;
     LiveServer *m_server = nullptr;
     QHash<DocumentWindow *, Live> m_live;
+    QHash<DocumentWindow *, Address> m_addresses;
+    int m_nextPage = 1;
+    quint16 m_lastPort = 0; // the port live preview had last, taken again
 };
 
 } // namespace tavro

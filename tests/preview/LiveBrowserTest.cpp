@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 #include <iostream>
 
@@ -35,11 +36,16 @@ TEST_F(LiveBrowserTest, ChromiumFollowsTheTextAsItIsTyped)
     DocumentWindow *doc = OpenDocumentFile(*app, main(), file);
     ASSERT_NE(doc, nullptr);
 
-    // No browser is chosen: the page goes to the desktop's browser, here the headless one.
-    UrlRecorder desktop({"http"});
+    // No browser is chosen: the page goes to the desktop's browser, here the headless one, by
+    // the file that sends it on to the live address.
+    UrlRecorder desktop({"file", "http"});
     choose("mnulive");
     ASSERT_EQ(desktop.opened.size(), 1);
-    ASSERT_TRUE(chromium.navigate(desktop.opened[0]));
+    ASSERT_TRUE(desktop.opened[0].isLocalFile()) << desktop.opened[0].toString().toStdString();
+    const auto live = QRegularExpression("location\\.replace\\(\"([^\"]+)\"\\)")
+                          .match(QString::fromUtf8(fileBytes(desktop.opened[0].toLocalFile())));
+    ASSERT_TRUE(live.hasMatch());
+    ASSERT_TRUE(chromium.navigate(desktop.opened[0], QUrl(live.captured(1))));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const auto color = chromium.evaluate("getComputedStyle(document.getElementById('top')).color");
         return color && color->toString() == "rgb(1, 2, 3)";

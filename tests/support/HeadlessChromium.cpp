@@ -140,13 +140,14 @@ std::optional<QJsonObject> HeadlessChromium::call(const QString &method, const Q
     return result;
 }
 
-bool HeadlessChromium::navigate(const QUrl &url)
+bool HeadlessChromium::navigate(const QUrl &url, const QUrl &landsOn)
 {
     if (!call(QStringLiteral("Page.navigate"), {{QStringLiteral("url"), url.toString()}}))
         return false;
+    const QString end = (landsOn.isEmpty() ? url : landsOn).toString();
     return QTest::qWaitFor([&] {
         const auto state = evaluate(QStringLiteral("location.href + ' ' + document.readyState"));
-        return state && state->toString() == url.toString() + QStringLiteral(" complete");
+        return state && state->toString() == end + QStringLiteral(" complete");
     }, 15000);
 }
 

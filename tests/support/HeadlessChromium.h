@@ -28,8 +28,9 @@ public:
     /// Starts the browser and attaches to its page. False with the reason when Chromium cannot
     /// run here at all (not installed, or it cannot be started).
     bool start(QString *why);
-    /// Loads `url` in the page and waits until it has loaded.
-    bool navigate(const QUrl &url);
+    /// Loads `url` in the page and waits until it has loaded, or, for a page that sends the
+    /// browser on, until the page at `landsOn` has.
+    bool navigate(const QUrl &url, const QUrl &landsOn = {});
     /// The value of a JavaScript expression in the page (JSON values come back as they are).
     std::optional<QJsonValue> evaluate(const QString &expression);
 
