@@ -200,7 +200,9 @@ QIcon iconFor(const QString &program, const QIcon &fallback, const QStringList &
     return namedIcon(desktopEntryIcon(program, folders), fallback);
 }
 
-QString entryIcon(const QString &desktopId, const QStringList &folders)
+namespace {
+/// The file of the desktop entry with this id, or empty.
+QString entryFile(const QString &desktopId, const QStringList &folders)
 {
     if (desktopId.isEmpty() || desktopId.contains(u'/') || !desktopId.endsWith(QStringLiteral(".desktop")))
         return {};
@@ -210,7 +212,7 @@ QString entryIcon(const QString &desktopId, const QStringList &folders)
         for (;;) {
             const QString path = folder + u'/' + relative;
             if (QFileInfo(path).isFile())
-                return readEntry(path).icon;
+                return path;
             const qsizetype dash = relative.indexOf(u'-');
             if (dash < 0)
                 break;
@@ -218,6 +220,42 @@ QString entryIcon(const QString &desktopId, const QStringList &folders)
         }
     }
     return {};
+}
+} // namespace
+
+QString entryIcon(const QString &desktopId, const QStringList &folders)
+{
+    const QString file = entryFile(desktopId, folders);
+    return file.isEmpty() ? QString() : readEntry(file).icon;
+}
+
+QStringList entryCommand(const QString &desktopId, const QString &file, const QStringList &folders)
+{
+    const QString path = entryFile(desktopId, folders);
+    if (path.isEmpty())
+        return {};
+    const QStringList words = execWords(readEntry(path).exec);
+    if (words.isEmpty() || QStandardPaths::findExecutable(words.first()).isEmpty())
+        return {};
+    QStringList command;
+    bool placed = false;
+    for (const QString &word : words) {
+        // A field code for the file or URL takes the file; the others give nothing.
+        if (word == u"%f" || word == u"%F" || word == u"%u" || word == u"%U") {
+            if (!placed)
+                command << file;
+            placed = true;
+            continue;
+        }
+        if (word.size() == 2 && word[0] == u'%' && word[1] != u'%')
+            continue;
+        QString plain = word;
+        plain.replace(QStringLiteral("%%"), QStringLiteral("%"));
+        command << plain;
+    }
+    if (!placed)
+        command << file;
+    return command;
 }
 
 QIcon iconForEntry(const QString &desktopId, const QIcon &fallback, const QStringList &folders)

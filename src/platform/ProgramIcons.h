@@ -20,6 +20,10 @@ QString desktopEntryIcon(const QString &program, const QStringList &folders);
 /// found as kde/x.desktop) in the first of `folders` that has it; empty when none does.
 QString entryIcon(const QString &desktopId, const QStringList &folders);
 
+/// The command that opens `file` with the desktop entry of this id: its Exec line's words with
+/// the file in place of the field code for files or URLs (after the words when it has none);
+/// empty when there is no such entry or its program is not there.
+QStringList entryCommand(const QString &desktopId, const QString &file, const QStringList &folders = applicationFolders());
 /// The picture a desktop entry names, from the icon theme or the file it names; else `fallback`.
 QIcon iconForEntry(const QString &desktopId, const QIcon &fallback, const QStringList &folders = applicationFolders());
 

@@ -125,7 +125,7 @@ bool LivePreview::start(DocumentWindow *doc)
     doc->setLive(true);
 
     const QString file = writeLaunchFile(m_server->url(live.page));
-    if (file.isEmpty() || !Preview::openInBrowser(m_app, m_main, file)) {
+    if (file.isEmpty() || !Preview::openPageInWebBrowser(m_app, m_main, file)) {
         if (!file.isEmpty())
             QFile::remove(file);
         stop(doc);

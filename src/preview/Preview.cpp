@@ -169,12 +169,13 @@ QString serviceName(const QString &program)
     return QFileInfo(program).completeBaseName().toUpper();
 }
 
-/// Starts the browser with the file or URL as its one argument, never through a shell.
-bool startBrowser(Application &app, const QString &program, const QString &target)
+/// Starts the browser with the file or URL as its one argument (or with the words of its
+/// desktop entry around it), never through a shell.
+bool startBrowser(Application &app, const QString &program, const QString &target, const QStringList &words = {})
 {
     QProcess process;
     process.setProgram(program);
-    process.setArguments({target});
+    process.setArguments(words.isEmpty() ? QStringList{target} : words);
     if (QFileInfo(target).isAbsolute())
         process.setWorkingDirectory(QFileInfo(target).absolutePath());
     if (process.startDetached())
@@ -256,6 +257,20 @@ bool openInBrowser(Application &app, Workspace &main, const QString &target)
         return false;
     }
     return startBrowser(app, choice.program, target);
+}
+
+bool openPageInWebBrowser(Application &app, Workspace &main, const QString &file)
+{
+    const BrowserChoice choice = chosenBrowser(app);
+    if (choice.kind == BrowserChoice::Kind::Program)
+        return openInBrowser(app, main, file);
+    // The desktop opens an HTML file with whatever is set for HTML, often an editor; this page
+    // is for the web browser the desktop opens links with.
+    DefaultBrowser *browser = defaultBrowser(main);
+    const QStringList command = ProgramIcons::entryCommand(browser->entry(), file);
+    if (command.isEmpty())
+        return startDefaultBrowser(app, file);
+    return startBrowser(app, QStandardPaths::findExecutable(command.first()), file, command.mid(1));
 }
 
 QIcon defaultBrowserIcon(Workspace &main, const QIcon &fallback)

@@ -37,6 +37,11 @@ BrowserChoice chosenBrowser(Application &app);
 /// browser could be started; a chosen browser that is not there also opens the preferences.
 bool openInBrowser(Application &app, Workspace &main, const QString &target);
 
+/// Opens a page the program wrote for a web browser (live preview's launch page): in the chosen
+/// browser as openInBrowser does; with the desktop's default, in its web browser itself (the
+/// program of the desktop entry it opens links with), not in what it opens HTML files with.
+bool openPageInWebBrowser(Application &app, Workspace &main, const QString &file);
+
 /// Puts the picture of the chosen browser on the launch buttons; for the desktop's default
 /// browser, once the desktop has said which one that is.
 void showLaunchChoice(Application &app, Workspace &main);

@@ -2,6 +2,7 @@
 #include "support/FakeBrowser.h"
 #include "support/RawHttp.h"
 #include "support/UrlRecorder.h"
+#include "platform/DefaultBrowser.h"
 
 #include "documents/DocumentFiles.h"
 #include "documents/DocumentWindow.h"
@@ -391,10 +392,90 @@ TEST_F(LivePreviewTest, FailuresSaySoAndLeaveNothingLive)
     EXPECT_EQ(RawHttp::get(static_cast<quint16>(url.port()), target(url)).status, 200);
 }
 
-TEST_F(LivePreviewTest, WithNoBrowserChosenTheDesktopsBrowserOpensIt)
+/// No browser chosen, and the desktop's web browser is "web-look.desktop", a program that writes
+/// down what it was given; HTML files the desktop opens with something else (the recorder stands
+/// for it).
+class LiveDefaultBrowserTest : public LivePreviewTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_desktop.isValid());
+        const QString bin = m_desktop.path() + "/bin";
+        ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(m_desktop.path() + "/data/applications/web"));
+        script(bin + "/xdg-settings",
+               "#!/bin/sh\n[ \"$1 $2\" = 'get default-web-browser' ] && cat '" + QFile::encodeName(answer()) + "'\n");
+        script(bin + "/look", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(given()) + "'\n");
+        QFile entry(m_desktop.path() + "/data/applications/web/look.desktop");
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Look\nExec=look --new-window %u\n");
+        entry.close();
+        desktopSays("web-look.desktop\n");
+        m_oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ":" + m_oldPath);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_desktop.path() + "/data"));
+        LivePreviewTest::SetUp();
+        writeSettings({{"PREVIEW PREFS", "Browser1", ""}, {"PREVIEW PREFS", "Preview option", " 5"}});
+    }
+    void TearDown() override
+    {
+        LivePreviewTest::TearDown();
+        qputenv("PATH", m_oldPath);
+        qunsetenv("XDG_DATA_HOME");
+    }
+    static void script(const QString &path, const QByteArray &text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    void desktopSays(const QByteArray &id)
+    {
+        QFile f(answer());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(id);
+    }
+    bool desktopAnswered()
+    {
+        auto *asked = main().dialogParent()->findChild<DefaultBrowser *>("defaultBrowser");
+        return asked && QTest::qWaitFor([&] { return asked->answered(); }, 5000);
+    }
+    QString answer() const { return m_desktop.path() + "/answer"; }
+    QString given() const { return m_desktop.path() + "/given"; }
+
+private:
+    QTemporaryDir m_desktop;
+    QByteArray m_oldPath;
+};
+
+TEST_F(LiveDefaultBrowserTest, TheDesktopsWebBrowserGetsThePageNotWhatOpensHtmlFiles)
 {
     UrlRecorder desktop({"file", "http"});
-    writeSettings({{"PREVIEW PREFS", "Browser1", ""}});
+    ASSERT_TRUE(desktopAnswered());
+    editedPage();
+    choose("mnulive");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(given()); }, 5000));
+    const QStringList args = QString::fromLocal8Bit(fileBytes(given())).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(args.size(), 2) << args.join(" | ").toStdString();
+    EXPECT_EQ(args[0], "--new-window");
+    EXPECT_EQ(QFileInfo(args[1]).absolutePath(), PrivateFolder::runtimePath());
+    const QUrl url = forwardedTo(args[1]);
+    EXPECT_EQ(url.host(), "127.0.0.1");
+    EXPECT_EQ(RawHttp::get(static_cast<quint16>(url.port()), target(url)).status, 200);
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    QTest::qWait(200);
+    EXPECT_FALSE(browser.started());
+}
+
+TEST_F(LiveDefaultBrowserTest, ADesktopThatNamesNoWebBrowserOpensTheFileAsAnyPage)
+{
+    desktopSays("");
+    restart();
+    writeSettings({{"PREVIEW PREFS", "Browser1", ""}, {"PREVIEW PREFS", "Preview option", " 5"}});
+    ASSERT_TRUE(desktopAnswered());
+    UrlRecorder desktop({"file", "http"});
     editedPage();
     choose("mnulive");
     ASSERT_EQ(desktop.opened.size(), 1);
@@ -403,6 +484,7 @@ TEST_F(LivePreviewTest, WithNoBrowserChosenTheDesktopsBrowserOpensIt)
     EXPECT_EQ(url.host(), "127.0.0.1");
     EXPECT_EQ(RawHttp::get(static_cast<quint16>(url.port()), target(url)).status, 200);
     QTest::qWait(200);
+    EXPECT_FALSE(QFileInfo::exists(given()));
     EXPECT_FALSE(browser.started());
 }
 
