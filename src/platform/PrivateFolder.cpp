@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,42 @@ QString runtime(QString *why)
 {
     const QString path = runtimePath();
     return make(path, why) ? path : QString();
+}
+
+NewFile writeNewFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST)
+        return NewFile::Exists;
+    const auto failed = [&](int code) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(code));
+        return NewFile::Failed;
+    };
+    if (fd < 0)
+        return failed(errno);
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(qMin<qsizetype>(left, qsizetype(1) << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : EIO;
+            ::close(fd);
+            ::unlink(native.constData());
+            return failed(code);
+        }
+        p += n;
+        left -= n;
+    }
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(native.constData());
+        return failed(code);
+    }
+    return NewFile::Made;
 }
 
 } // namespace tavro::PrivateFolder

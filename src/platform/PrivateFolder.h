@@ -24,6 +24,14 @@ QString runtime(QString *why);
 /// The folder `runtime` uses, without making or checking it.
 QString runtimePath();
 
+/// How making a new file went.
+enum class NewFile { Made, Exists, Failed };
+
+/// Makes the file `path` new, readable and writable by this user only, and writes `bytes` into
+/// it. Never opens what is already there (a file, or a link someone planted): that gives
+/// Exists. On any other failure the reason is in `error` and nothing is left behind.
+NewFile writeNewFile(const QString &path, const QByteArray &bytes, QString *error);
+
 } // namespace PrivateFolder
 
 } // namespace tavro

@@ -160,24 +160,13 @@ QString LivePreview::writeLaunchFile(const QUrl &url)
     // A name nobody can guess, made new here: never a file or a link somebody else put there.
     const QString path = folder + QStringLiteral("/live-") + QString::fromLatin1(LiveServer::newToken().left(16))
                          + QStringLiteral(".html");
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return fail(QStringLiteral("the file %1 cannot be made: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    qsizetype done = 0;
-    while (done < html.size()) {
-        const ssize_t n = ::write(fd, html.constData() + done, static_cast<size_t>(html.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const QString error = QString::fromLocal8Bit(std::strerror(errno));
-            ::close(fd);
-            ::unlink(native.constData());
-            return fail(QStringLiteral("the file %1 cannot be written: %2").arg(path, error));
-        }
-        done += n;
+    switch (PrivateFolder::writeNewFile(path, html, &why)) {
+    case PrivateFolder::NewFile::Made: break;
+    case PrivateFolder::NewFile::Exists:
+        return fail(QStringLiteral("the file %1 cannot be made: %2").arg(path, QString::fromLocal8Bit(std::strerror(EEXIST))));
+    case PrivateFolder::NewFile::Failed:
+        return fail(QStringLiteral("the file %1 cannot be written: %2").arg(path, why));
     }
-    ::close(fd);
     return path;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/BrowserConversation.h"
 #include "platform/DefaultBrowser.h"
 #include "platform/NumberText.h"
+#include "platform/PrivateFolder.h"
 #include "platform/ProgramIcons.h"
 #include "platform/TextEditor.h"
 #include "platform/TextFile.h"
@@ -88,36 +89,12 @@ QString writeFresh(const QString &path, const QByteArray &bytes, QString *error)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString fresh = path + u'.' + QString::number(QRandomGenerator::system()->generate(), 16);
-        const QByteArray native = QFile::encodeName(fresh);
         // The browser reads it as this user: nobody else needs to.
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0) {
-            *error = qt_error_string(errno);
-            return {};
+        switch (PrivateFolder::writeNewFile(fresh, bytes, error)) {
+        case PrivateFolder::NewFile::Made: return fresh;
+        case PrivateFolder::NewFile::Exists: continue;
+        case PrivateFolder::NewFile::Failed: return {};
         }
-        const char *p = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, static_cast<size_t>(qMin<qsizetype>(left, qsizetype(1) << 30)));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                *error = qt_error_string(n < 0 ? errno : EIO);
-                ::close(fd);
-                ::unlink(native.constData());
-                return {};
-            }
-            p += n;
-            left -= n;
-        }
-        if (::close(fd) != 0) {
-            *error = qt_error_string(errno);
-            ::unlink(native.constData());
-            return {};
-        }
-        return fresh;
     }
     *error = QStringLiteral("no fresh name for it could be found");
     return {};

@@ -79,3 +79,27 @@ TEST(PrivateFolderTest, RuntimeFolderFollowsTheEnvironment)
     if (wasSet)
         qputenv("XDG_RUNTIME_DIR", old);
 }
+
+TEST(PrivateFolderTest, ANewFileIsNeverWhatWasThereBefore)
+{
+    QTemporaryDir dir;
+    QString why;
+    const QString path = dir.filePath(QStringLiteral("a page.html"));
+    ASSERT_EQ(PrivateFolder::writeNewFile(path, "<p>x</p>", &why), PrivateFolder::NewFile::Made) << why.toStdString();
+    EXPECT_EQ(modeOf(path), 0600u);
+    QFile made(path);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll(), "<p>x</p>");
+    EXPECT_EQ(PrivateFolder::writeNewFile(path, "again", &why), PrivateFolder::NewFile::Exists);
+
+    // A link planted in its place, even one that leads nowhere yet: nothing is written through it.
+    const QString target = dir.filePath(QStringLiteral("target"));
+    const QString link = dir.filePath(QStringLiteral("link.html"));
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_EQ(PrivateFolder::writeNewFile(link, "through", &why), PrivateFolder::NewFile::Exists);
+    EXPECT_FALSE(QFile::exists(target));
+
+    EXPECT_EQ(PrivateFolder::writeNewFile(dir.filePath(QStringLiteral("no/such/folder/f")), "x", &why),
+              PrivateFolder::NewFile::Failed);
+    EXPECT_EQ(why, QStringLiteral("No such file or directory"));
+}
