@@ -232,12 +232,15 @@ TEST_F(TagMarksTest, NextProblemVisitsEachMarkedTag)
     TextEditor *ed = openDocument("<P><B>one\n<p>two</i>\n<TABLE>\n</P>");
     ed->setSelStart(0);
     QStringList visited;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         key("Shift+F9");
         visited << ed->selText() + " " + main().info();
     }
+    // Without a DOCTYPE a table does not end the paragraph, so </P> inside it cannot end it.
     EXPECT_EQ(visited, (QStringList{"<B> <B> at line 1 has no </B>", "</i> </I> at line 2 has no <I>",
-                                    "<TABLE> <TABLE> at line 3 has no </TABLE>", "<B> <B> at line 1 has no </B>"}));
+                                    "<TABLE> <TABLE> at line 3 has no </TABLE>",
+                                    "</P> </P> at line 4 cannot end <P> from inside <TABLE>",
+                                    "<B> <B> at line 1 has no </B>"}));
     const QLabel *info = main().statusPanel()->infoLabel();
     EXPECT_TRUE(info->textFormat() == Qt::PlainText || !Qt::mightBeRichText(info->text()))
         << "the info bar shows the tags as written, not as markup";
