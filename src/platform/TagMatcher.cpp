@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -417,6 +418,7 @@ public:
         int prevSame;       // the stack index of the next open element of the same name below, -1
         int lastHtml;       // the stack index of the nearest HTML element at or below this one
         int formatting;     // its entry in the formatting list, -1
+        int id;             // its name's number (idOf)
         unsigned char ns;
         unsigned char edges;
         bool removed;       // taken out of the middle of the stack: skipped when it is popped
@@ -428,10 +430,10 @@ public:
 
     bool empty() const { return stack.empty(); }
     const Open &current() const { return stack.back(); }
-    int top(std::uint64_t key) const { return static_cast<int>(m_topOf.value(key)) - 1; }
+    int top(std::uint64_t key) { return m_names[static_cast<std::size_t>(idOf(key))].top; }
     int edge(Edge e) const { return m_edges[e].empty() ? -1 : m_edges[e].back(); }
     /// True when an element of this name is open and no edge of the scope lies above it.
-    bool inScope(std::uint64_t key, Edge scope) const
+    bool inScope(std::uint64_t key, Edge scope)
     {
         const int at = top(key);
         return at >= 0 && at >= edge(scope);
@@ -442,11 +444,22 @@ public:
         return at < 0 ? nullptr : &stack[static_cast<std::size_t>(at)];
     }
 
+    /// The kind of a name, looked up once per name in a document.
+    unsigned kindOf(std::uint64_t key)
+    {
+        const int id = idOf(key);
+        return m_names[static_cast<std::size_t>(id)].kind;
+    }
+
     void push(int tag, std::uint64_t key, unsigned kind, unsigned char ns)
     {
         const int at = static_cast<int>(stack.size());
+        const int id = idOf(key);
+        Name &name = m_names[static_cast<std::size_t>(id)];
         unsigned char edges = 0;
-        if (ns == Html) {
+        if (ns == Html && name.htmlEdges >= 0) {
+            edges = static_cast<unsigned char>(name.htmlEdges); // worked out at its first element
+        } else if (ns == Html) {
             if (kind & ScopeEdge)
                 edges |= 1 << DefaultScope | 1 << ListScope | 1 << ButtonScope;
             if (key == K("ol") || key == K("ul"))
@@ -462,16 +475,15 @@ public:
             }
             if (kind & ModeElement)
                 edges |= 1 << ModeEdge;
+            name.htmlEdges = edges;
         } else if (integrationPoint(key, ns)) {
             edges |= 1 << DefaultScope | 1 << ListScope | 1 << ButtonScope | 1 << SpecialElement | 1 << ItemEdge;
         }
-        for (int e = 0; e < kEdges; ++e)
-            if (edges & (1 << e))
-                m_edges[e].push_back(at);
-        unsigned &topOf = m_topOf[key];
+        for (unsigned e = edges; e; e &= e - 1)
+            m_edges[std::countr_zero(e)].push_back(at);
         const int lastHtml = ns == Html ? at : (at > 0 ? stack.back().lastHtml : -1);
-        stack.push_back({tag, key, kind, static_cast<int>(topOf) - 1, lastHtml, -1, ns, edges, false});
-        topOf = static_cast<unsigned>(at + 1);
+        stack.push_back({tag, key, kind, name.top, lastHtml, -1, id, ns, edges, false});
+        name.top = at;
         if (ns == Html && (kind & Marker))
             m_formatting.push_back({-1, 0, 0, -1, -1, true, false});
     }
@@ -556,8 +568,8 @@ public:
             if (open.edges & (1 << e))
                 m_edges[e].erase(std::find(m_edges[e].begin(), m_edges[e].end(), at));
         open.edges = 0;
-        if (top(open.key) == at) {
-            m_topOf[open.key] = static_cast<unsigned>(open.prevSame + 1);
+        if (m_names[static_cast<std::size_t>(open.id)].top == at) {
+            m_names[static_cast<std::size_t>(open.id)].top = open.prevSame;
         } else {
             // another element of its name is open above: it skips this one
             for (int k = at + 1; k < static_cast<int>(stack.size()); ++k)
@@ -689,11 +701,10 @@ private:
     {
         const Open &open = stack.back();
         const int at = static_cast<int>(stack.size()) - 1;
-        for (int e = 0; e < kEdges; ++e)
-            if (open.edges & (1 << e))
-                m_edges[e].pop_back();
+        for (unsigned e = open.edges; e; e &= e - 1)
+            m_edges[std::countr_zero(e)].pop_back();
         if (!open.removed)
-            m_topOf[open.key] = static_cast<unsigned>(open.prevSame + 1);
+            m_names[static_cast<std::size_t>(open.id)].top = open.prevSame;
         if (open.formatting >= 0 && !m_formatting[static_cast<std::size_t>(open.formatting)].removed)
             m_formatting[static_cast<std::size_t>(open.formatting)].openAt = -1;
         const bool marker = open.ns == Html && (open.kind & Marker);
@@ -718,7 +729,30 @@ private:
 
     std::vector<Tag> &m_tags;
     std::vector<Problem> &m_problems;
-    KeyMap m_topOf; // one more than the stack index of the topmost open element of each name
+    /// A small number for each name, so that the topmost open element of a name is an index away.
+    int idOf(std::uint64_t key)
+    {
+        if (key == m_lastKey)
+            return m_lastId;
+        unsigned &id = m_ids[key];
+        if (id == 0) {
+            m_names.push_back({-1, kinds().value(key), -1});
+            id = static_cast<unsigned>(m_names.size());
+        }
+        m_lastKey = key;
+        m_lastId = static_cast<int>(id) - 1;
+        return m_lastId;
+    }
+    KeyMap m_ids;
+    struct Name
+    {
+        int top;       // the stack index of the topmost open element of the name, -1
+        unsigned kind;
+        int htmlEdges; // the edges an HTML element of the name is, -1 until worked out
+    };
+    std::vector<Name> m_names;
+    std::uint64_t m_lastKey = 0;
+    int m_lastId = -1;
     std::vector<int> m_edges[kEdges];
     std::vector<Formatting> m_formatting;
     std::unordered_map<int, std::size_t> m_crossing; // start tags marked as crossing: their problem
@@ -773,7 +807,7 @@ Result match(QStringView text, std::vector<Token> *tokens)
     };
 
     for (int i = 0; i < n;) {
-        const qsizetype lt = text.indexOf(u'<', i);
+        const qsizetype lt = text.indexOf(QChar(u'<'), i);
         if (lt < 0 || lt + 1 >= n)
             break;
         const char16_t next = s[lt + 1];
@@ -838,7 +872,7 @@ Result match(QStringView text, std::vector<Token> *tokens)
         i = end;
         started = true;
         const std::uint64_t key = names.key(s + nameStart, nameEnd - nameStart);
-        unsigned kind = kindOf.value(key);
+        unsigned kind = b.kindOf(key);
         const auto add = [&] {
             tags.push_back({start, end - start, -1, closing, false});
             return static_cast<int>(tags.size()) - 1;
@@ -847,6 +881,22 @@ Result match(QStringView text, std::vector<Token> *tokens)
 
         if (closing) {
             index = add();
+            // The end tag of the current element closes it, whatever the rules (but the body's and
+            // the page's, which stay open): the common case, taken first.
+            if (!stack.empty() && stack.back().key == key && key != K("body") && key != K("html") && !(kind & Void)
+                && (!(kind & Formatting) || stack.back().formatting == b.formattingOf(key))) {
+                if (key == K("form"))
+                    inForm = false;
+                else if (key == K("head"))
+                    headSeen = true;
+                // a formatting element that HTML5 opened again after a tag crossed it: that tag is marked
+                if (const int f = stack.back().formatting; f >= 0 && b.formatting(f).crossedBy >= 0)
+                    b.mark(b.formatting(f).crossedBy, Problem::Crosses, b.formatting(f).tag);
+                b.pairTop(index);
+                if (tokens)
+                    tokens->push_back({start, end - start, true, index});
+                continue;
+            }
             // Inside svg and math an end tag closes the foreign element of its name, if one is
             // open above the nearest HTML element.
             if (!stack.empty() && stack.back().ns != Html) {
@@ -1003,7 +1053,30 @@ Result match(QStringView text, std::vector<Token> *tokens)
             continue;
         }
 
-        // A start tag.
+        // A start tag. The common cases first: an element that no rule but "open it" applies to,
+        // in the body and outside svg and math; a cell in a row; a row in a table section.
+        constexpr unsigned kRuled = Void | OptionalEnd | OptionalStart | RawText | Rcdata | ScriptData | ClosesP
+                                    | Formatting | TablePart | ModeElement | Marker | HeadContent | Plaintext;
+        if (bodyStarted && !stack.empty() && stack.back().ns == Html && stack.back().key != K("colgroup")) {
+            const std::uint64_t current = stack.back().key;
+            const bool plain = !(kind & kRuled) && key != K("button") && key != K("svg") && key != K("math")
+                               && key != K("ruby") && key != K("frameset");
+            const bool cell = (key == K("td") || key == K("th")) && current == K("tr");
+            const bool row = key == K("tr") && (current == K("tbody") || current == K("thead") || current == K("tfoot"));
+            const bool formatting = (kind & kRuled) == Formatting && (key != K("a") || b.formattingOf(key) < 0);
+            if (plain || cell || row || formatting) {
+                if (plain || formatting)
+                    b.reopen();
+                index = add();
+                if (formatting)
+                    b.pushFormatting(index, key, kind);
+                else
+                    b.push(index, key, kind, Html);
+                if (tokens)
+                    tokens->push_back({start, end - start, false, index});
+                continue;
+            }
+        }
         if (key != K("col") && !stack.empty() && stack.back().key == K("colgroup"))
             b.popImplicitly(-1);
         const bool foreign = !stack.empty() && stack.back().ns != Html
