@@ -408,7 +408,10 @@ int nameLength(QStringView text, const Tag &tag)
 class Builder
 {
 public:
-    Builder(std::vector<Tag> &tags, std::vector<Problem> &problems) : m_tags(tags), m_problems(problems) {}
+    Builder(QStringView text, std::vector<Tag> &tags, std::vector<Problem> &problems)
+        : m_text(text), m_tags(tags), m_problems(problems)
+    {
+    }
 
     struct Open
     {
@@ -501,7 +504,32 @@ public:
     /// Opens a formatting element: on the stack and in the list HTML5 reopens it from.
     void pushFormatting(int tag, std::uint64_t key, unsigned kind)
     {
+        // HTML5 keeps at most three of the same element with the same attributes in the list (since
+        // the last marker): the earliest goes. Only the last entries are looked at, so that a page
+        // of thousands of unclosed <b>s stays linear.
+        constexpr int kLooked = 64;
+        int same = 0;
+        int earliest = -1;
+        const QStringView attributes = attributesOf(tag);
+        for (int k = static_cast<int>(m_formatting.size()) - 1, looked = 0; k >= 0 && looked < kLooked; --k, ++looked) {
+            const Formatting &f = m_formatting[static_cast<std::size_t>(k)];
+            if (f.marker)
+                break;
+            if (!f.removed && f.key == key && attributesOf(f.tag) == attributes) {
+                ++same;
+                earliest = k;
+            }
+        }
+        if (same >= 3) {
+            Formatting &f = m_formatting[static_cast<std::size_t>(earliest)];
+            if (f.openAt >= 0)
+                stack[static_cast<std::size_t>(f.openAt)].formatting = -1; // it stays open, as any element
+            else
+                mark(f.tag, Problem::Unclosed); // ended by a tag that crossed it, and now not opened again
+            removeFormatting(earliest);
+        }
         push(tag, key, kind, Html);
+        ++m_names[static_cast<std::size_t>(stack.back().id)].inList;
         stack.back().formatting = static_cast<int>(m_formatting.size());
         m_formatting.push_back({tag, key, kind, static_cast<int>(stack.size()) - 1, -1, false, false});
     }
@@ -601,9 +629,23 @@ public:
         bool removed;
     };
 
-    /// The formatting element of this name after the last marker, or -1.
-    int formattingOf(std::uint64_t key) const
+    /// A tag's attributes as written, for comparing two tags.
+    QStringView attributesOf(int tag) const
     {
+        const Tag &t = m_tags[static_cast<std::size_t>(tag)];
+        const int from = t.start + 1 + nameLength(m_text, t);
+        QStringView a = m_text.mid(from, std::max(0, t.end() - 1 - from)).trimmed();
+        if (a.endsWith(u'/'))
+            a = a.chopped(1).trimmed();
+        return a;
+    }
+
+    /// The formatting element of this name after the last marker, or -1.
+    int formattingOf(std::uint64_t key)
+    {
+        // A name with no entry answers at once: a stray </i> under thousands of open <b>s costs nothing.
+        if (m_names[static_cast<std::size_t>(idOf(key))].inList == 0)
+            return -1;
         for (int k = static_cast<int>(m_formatting.size()) - 1; k >= 0; --k) {
             const Formatting &f = m_formatting[static_cast<std::size_t>(k)];
             if (f.marker)
@@ -618,8 +660,11 @@ public:
     void removeFormatting(int k)
     {
         Formatting &f = m_formatting[static_cast<std::size_t>(k)];
-        if (!f.removed && f.openAt < 0 && !f.marker)
-            --m_closedFormatting;
+        if (!f.removed && !f.marker) {
+            --m_names[static_cast<std::size_t>(idOf(f.key))].inList;
+            if (f.openAt < 0)
+                --m_closedFormatting;
+        }
         f.removed = true;
         while (!m_formatting.empty() && m_formatting.back().removed)
             m_formatting.pop_back();
@@ -669,9 +714,12 @@ public:
                     return;
                 continue;
             }
-            if (!f.removed && f.openAt < 0) {
-                --m_closedFormatting;
-                mark(f.tag, Problem::Unclosed);
+            if (!f.removed) {
+                --m_names[static_cast<std::size_t>(idOf(f.key))].inList;
+                if (f.openAt < 0) {
+                    --m_closedFormatting;
+                    mark(f.tag, Problem::Unclosed);
+                }
             }
         }
     }
@@ -727,6 +775,7 @@ private:
         }
     }
 
+    QStringView m_text;
     std::vector<Tag> &m_tags;
     std::vector<Problem> &m_problems;
     /// A small number for each name, so that the topmost open element of a name is an index away.
@@ -736,7 +785,7 @@ private:
             return m_lastId;
         unsigned &id = m_ids[key];
         if (id == 0) {
-            m_names.push_back({-1, kinds().value(key), -1});
+            m_names.push_back({-1, kinds().value(key), -1, 0});
             id = static_cast<unsigned>(m_names.size());
         }
         m_lastKey = key;
@@ -749,6 +798,7 @@ private:
         int top;       // the stack index of the topmost open element of the name, -1
         unsigned kind;
         int htmlEdges; // the edges an HTML element of the name is, -1 until worked out
+        int inList;    // its entries in the list of formatting elements
     };
     std::vector<Name> m_names;
     std::uint64_t m_lastKey = 0;
@@ -771,7 +821,7 @@ Result match(QStringView text, std::vector<Token> *tokens)
     tags.reserve(static_cast<std::size_t>(n / 8 + 16));
     const KeyMap &kindOf = kinds();
     NameKeys names;
-    Builder b(tags, result.problems);
+    Builder b(text, tags, result.problems);
     auto &stack = b.stack;
 
     bool doctype = false;     // a DOCTYPE came first: tables end paragraphs

@@ -347,6 +347,8 @@ TEST(TagMatcherTest, EachRuleBothWays)
          "<p>a<table></table></p>"},
         {"a nested link ends the outer one", "<a href=1>x<a href=2>y</a></a>",
          {"<A> has no </A>", "</A> has no <A>"}, "<a href=1>x</a><a href=2>y</a>"},
+        {"HTML5 reopens at most three of the same formatting element", "<p><b><b><b><b>x</p>y</b></b></b></b>",
+         {"<B> has no </B>", "</P> crosses <B>", "</B> has no <B>"}, "<p><b><b><b><b>x</b></b></b></b></p>"},
         {"a comment's odd ends", "<!--> <b> <!---> <i> --> <!-- x --!> <u>", {"<B> has no </B>", "<I> has no </I>", "<U> has no </U>"},
          "<!-- <b> --!><!-- <i> -->"},
     };

@@ -443,6 +443,12 @@ KNOWN = [
     ("the adoption agency's blocks: HTML5 moves a formatting element into a block opened inside it, round"
      " after round, closing what it passes; the marks keep the block and what is in it open",
      lambda doc, index, tok, ours, ref: _adoption_rounds(doc, index)),
+    ("html5lib drops a start tag that ends an open element of its kind (a button in a button) when it"
+     " stands in a table: its table rules do not read the tag again",
+     lambda doc, index, tok, ours, ref: _after(index, {
+         i for i, errors in WATCH_ERRORS.items()
+         if "unexpected-start-tag-implies-table-voodoo" in errors and "unexpected-start-tag-implies-end-tag" in errors
+         and WATCH_TOKENS[i][1] != "a"})),
     ("a link inside a link: HTML5 ends the outer one through the adoption agency, which moves the"
      " elements opened inside it",
      lambda doc, index, tok, ours, ref: _after(index, {
