@@ -1401,7 +1401,12 @@ QString problemText(Problem::Kind kind, bool closing, const QString &name, const
     const QString where = line > 0 ? QStringLiteral(" at line %1").arg(line) : QString();
     switch (kind) {
     case Problem::VoidEnd:
-        return self + where + QStringLiteral(": a ") + name.toLower() + QStringLiteral(" element has no end tag");
+    {
+        const QString element = name.toLower();
+        const bool vowel = !element.isEmpty() && QStringLiteral("aeiou").contains(element[0]);
+        return self + where + (vowel ? QStringLiteral(": an ") : QStringLiteral(": a ")) + element
+               + QStringLiteral(" element has no end tag");
+    }
     case Problem::Crosses:
         if (!otherName.isEmpty())
             return self + where + QStringLiteral(" crosses <") + otherName + u'>';
