@@ -488,7 +488,7 @@ public:
         stack.push_back({tag, key, kind, name.top, lastHtml, -1, id, ns, edges, false});
         name.top = at;
         if (ns == Html && (kind & Marker))
-            m_formatting.push_back({-1, 0, 0, -1, -1, true, false});
+            m_formatting.push_back({-1, 0, 0, -1, -1, -1, true, false});
     }
 
     static bool integrationPoint(std::uint64_t key, unsigned char ns)
@@ -510,12 +510,18 @@ public:
         constexpr int kLooked = 64;
         int same = 0;
         int earliest = -1;
-        const QStringView attributes = attributesOf(tag);
-        for (int k = static_cast<int>(m_formatting.size()) - 1, looked = 0; k >= 0 && looked < kLooked; --k, ++looked) {
+        const int id = idOf(key);
+        QStringView attributes;
+        for (int k = static_cast<int>(m_formatting.size()) - 1, looked = 0;
+             k >= 0 && looked < kLooked && m_names[static_cast<std::size_t>(id)].inList >= 3; --k, ++looked) {
             const Formatting &f = m_formatting[static_cast<std::size_t>(k)];
             if (f.marker)
                 break;
-            if (!f.removed && f.key == key && attributesOf(f.tag) == attributes) {
+            if (f.removed || f.key != key)
+                continue;
+            if (attributes.isNull())
+                attributes = attributesOf(tag);
+            if (attributesOf(f.tag) == attributes) {
                 ++same;
                 earliest = k;
             }
@@ -531,7 +537,7 @@ public:
         push(tag, key, kind, Html);
         ++m_names[static_cast<std::size_t>(stack.back().id)].inList;
         stack.back().formatting = static_cast<int>(m_formatting.size());
-        m_formatting.push_back({tag, key, kind, static_cast<int>(stack.size()) - 1, -1, false, false});
+        m_formatting.push_back({tag, key, kind, static_cast<int>(stack.size()) - 1, -1, stack.back().id, false, false});
     }
 
     /// Pops the current element; `by` is the tag that ends it without its end tag (-1: the end of
@@ -625,6 +631,7 @@ public:
         unsigned kind;
         int openAt;    // its stack index while open, -1 while HTML5 would reopen it
         int crossedBy; // the tag that ended it without its end tag, -1
+        int id;        // its name's number
         bool marker;
         bool removed;
     };
@@ -661,7 +668,7 @@ public:
     {
         Formatting &f = m_formatting[static_cast<std::size_t>(k)];
         if (!f.removed && !f.marker) {
-            --m_names[static_cast<std::size_t>(idOf(f.key))].inList;
+            --m_names[static_cast<std::size_t>(f.id)].inList;
             if (f.openAt < 0)
                 --m_closedFormatting;
         }
@@ -715,7 +722,7 @@ public:
                 continue;
             }
             if (!f.removed) {
-                --m_names[static_cast<std::size_t>(idOf(f.key))].inList;
+                --m_names[static_cast<std::size_t>(f.id)].inList;
                 if (f.openAt < 0) {
                     --m_closedFormatting;
                     mark(f.tag, Problem::Unclosed);
@@ -857,8 +864,10 @@ Result match(QStringView text, std::vector<Token> *tokens)
     };
 
     for (int i = 0; i < n;) {
-        const qsizetype lt = text.indexOf(QChar(u'<'), i);
-        if (lt < 0 || lt + 1 >= n)
+        // Qt's own character search, called directly: QStringView::indexOf goes through a general
+        // substring search first.
+        const int lt = static_cast<int>(QtPrivate::qustrchr(text.mid(i), u'<') - s);
+        if (lt + 1 >= n)
             break;
         const char16_t next = s[lt + 1];
         const bool closing = next == u'/';
