@@ -30,8 +30,11 @@ namespace tavro {
 /// - Bold, italics and the other formatting elements may cross other elements' ends: HTML5
 ///   reopens them after, and the tag where they cross is marked once.
 /// - Table parts outside a table and a second html, head, body or form are marked as ignored.
-/// Start tags that HTML5 ignores for reasons only its whole state knows (a nested a, tags in a
-/// select) are not marked.
+/// What would take the tree builder's whole state is simplified: tags inside a select are read as
+/// in the body (the standard now keeps most of them); when a formatting element's end tag finds a
+/// block opened inside it, the block stays open (HTML5 moves the formatting into it, round after
+/// round); only a missing DOCTYPE counts as quirks mode; an ignored </body> or </html> is not
+/// marked, as nothing follows from it.
 namespace TagMatcher {
 
 struct Tag
