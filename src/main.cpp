@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
 {
     const tavro::CommandLine cmd = tavro::CommandLine::parse(argc, argv);
     if (cmd.action == tavro::CommandLine::Action::Check)
-        return tavro::runCommandLineCheck(cmd.checkFiles, stdout, stderr, cmd.where); // no window system needed
+        return tavro::runCommandLineCheck(cmd.checkFiles, stdout, stderr, cmd.where, cmd.structure); // no window system needed
     if (cmd.action != tavro::CommandLine::Action::Run) {
         std::fputs(cmd.output.toLocal8Bit().constData(), cmd.exitCode == 0 ? stdout : stderr);
         return cmd.exitCode;

@@ -14,6 +14,7 @@ QString usage()
     return QStringLiteral(
         "Usage: tavro32 [OPTION]... [--] [FILE]...\n"
         "       tavro32 --check [--where] FILE...\n"
+        "       tavro32 --check --structure [--where] FILE...\n"
         "Tavro-32, an HTML source editor. Opens each FILE as a document.\n"
         "\n"
         "  -h, --help     show this help and exit\n"
@@ -26,6 +27,10 @@ QString usage()
         "                 finding, 2 when a file cannot be read\n"
         "  --where        with --check: print each finding as \"FILE:LINE:COLUMN: message\", at the\n"
         "                 place of a tag it is about, and nothing for a file without findings\n"
+        "  --structure    with --check: report each tag an HTML5 parser finds out of place instead\n"
+        "                 (an element left open, a stray or ignored end tag, crossed tags), as the\n"
+        "                 tag marks do: \"FILE: <B> at line 3 has no </B>\"; with --where\n"
+        "                 \"FILE:3:1: <B> has no </B>\"; the same exit statuses\n"
         "  --             end of options: what follows are file names, even if they start with '-'\n"
         "\n"
         "Settings are kept in Tavro32.ini in the program's directory ($TAVRO32_HOME when set),\n"
@@ -76,6 +81,8 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
             check = true;
         } else if (options && arg == u"--where") {
             c.where = true;
+        } else if (options && arg == u"--structure") {
+            c.structure = true;
         } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
             return fail(QStringLiteral("unknown option '%1'").arg(arg));
         } else {
@@ -84,6 +91,8 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
     }
     if (c.where && !check)
         return fail(QStringLiteral("--where goes with --check"));
+    if (c.structure && !check)
+        return fail(QStringLiteral("--structure goes with --check"));
     if (check) {
         if (files.isEmpty())
             return fail(QStringLiteral("--check needs at least one file"));

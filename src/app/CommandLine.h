@@ -16,6 +16,7 @@ struct CommandLine
     bool newInstance = false; // --new-instance: do not hand the files to a program already running
     QStringList checkFiles; // for Check: the files to check, as given
     bool where = false;     // for Check (--where): each finding with its line and column
+    bool structure = false; // for Check (--structure): the tag marks' findings, not the pair counts
     QString output;    // for Print: the text to print
     int exitCode = 0;
 

@@ -540,7 +540,7 @@ void MainWindow::updateMenus()
     const bool open = doc != nullptr;
     for (const char *name : {"mnuprevvv", "mnulive", "mnuisf", "mnusave", "mnusaveas", "mnuclos", "mnuprint", "mnuundel",
                              "mnuredo", "mnusa", "mnucut", "mnucopy", "mnupaste", "mnudelete", "mnucasca", "mnuca",
-                             "mnutileh", "mnumatch", "mnuselelem", "mnunextproblem"})
+                             "mnutileh", "mnumatch", "mnuselelem", "mnunextproblem", "mnucts"})
         action(QString::fromLatin1(name))->setEnabled(open);
     action(QStringLiteral("mnugotoline"))->setEnabled(open);
     for (const char *name : {"mnucasca", "mnutileh"}) // tabs are neither cascaded nor tiled

@@ -135,6 +135,7 @@ const MenuRow kMenuTable[] = {
     SEP("mnutools", "mnull", 0),
     ITEM("mnutools", "mnustamp", "Last Modified", nullptr, Hidden), // never shown, so its Ctrl+F12 runs nothing
     ITEM("mnutools", "mnuctp", "Check tag pairs", "F9", 0),
+    ITEM("mnutools", "mnucts", "Check tag &structure", "Ctrl+F9", 0),
     SEP("mnutools", "mnul2", 0),
     ITEM("mnutools", "mnuuc", "&Upper Case", "F7", 0),
     ITEM("mnutools", "mnulc", "&Lower Case", "F8", 0),

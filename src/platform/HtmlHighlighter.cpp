@@ -12,9 +12,15 @@
 namespace tavro {
 
 namespace {
-bool isNameChar(QChar c)
+// The tokenizer's blanks: tab, line feed, form feed, carriage return and space.
+bool isWhite(QChar c)
 {
-    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';
+    return c == u' ' || c == u'\n' || c == u'\t' || c == u'\r' || c == u'\f';
+}
+
+bool isAsciiAlpha(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 // A block's user state holds the scanner state at its end (low byte) and, once the line is
@@ -57,16 +63,27 @@ int HtmlHighlighter::scan(const QString &line, int state, const std::function<vo
         i = close + 1;
         return static_cast<int>(Tag);
     };
+    // A comment ends at "-->" or "--!>".
+    const auto commentEnd = [&](int from) {
+        for (int at = static_cast<int>(line.indexOf(QLatin1String("--"), from)); at >= 0;
+             at = static_cast<int>(line.indexOf(QLatin1String("--"), at + 1))) {
+            if (at + 2 < n && line[at + 2] == u'>')
+                return at + 3;
+            if (at + 3 < n && line[at + 2] == u'!' && line[at + 3] == u'>')
+                return at + 4;
+        }
+        return -1;
+    };
     while (i < n) {
         switch (state) {
         case Comment: {
-            const int end = static_cast<int>(line.indexOf(QLatin1String("-->"), i));
+            const int end = commentEnd(i);
             if (end < 0) {
                 span(i, n, Kind::Comment);
                 return Comment;
             }
-            span(i, end + 3, Kind::Comment);
-            i = end + 3;
+            span(i, end, Kind::Comment);
+            i = end;
             state = Text;
             break;
         }
@@ -87,41 +104,55 @@ int HtmlHighlighter::scan(const QString &line, int state, const std::function<vo
         case SingleQuoted:
             state = quoted(u'\'', Kind::AttributeValue);
             break;
-        case Tag: {
+        case Tag:        // before an attribute name
+        case AfterName:  // after one, where "=" gives it a value
+        case BeforeValue: {
+            // As the HTML tokenizer reads a tag: a quote starts a value only after "=", anywhere
+            // else it is part of a name, and so is "<".
             const QChar c = line[i];
-            if (c.isSpace()) {
+            if (isWhite(c)) {
                 ++i;
             } else if (c == u'>') {
                 span(i, i + 1, Kind::Tag);
                 ++i;
                 state = Text;
-            } else if (c == u'/' && i + 1 < n && line[i + 1] == u'>') {
-                span(i, i + 2, Kind::Tag);
-                i += 2;
-                state = Text;
-            } else if (c == u'"' || c == u'\'') {
-                span(i, i + 1, Kind::AttributeValue);
-                ++i;
-                state = quoted(c, Kind::AttributeValue);
-            } else if (c == u'=') {
-                ++i;
-                // an unquoted value follows directly
-                if (i < n && line[i] != u'"' && line[i] != u'\'' && !line[i].isSpace() && line[i] != u'>') {
+            } else if (state == BeforeValue) {
+                if (c == u'"' || c == u'\'') {
+                    span(i, i + 1, Kind::AttributeValue);
+                    ++i;
+                    state = quoted(c, Kind::AttributeValue);
+                } else {
                     const int start = i;
-                    while (i < n && !line[i].isSpace() && line[i] != u'>')
+                    while (i < n && !isWhite(line[i]) && line[i] != u'>')
                         ++i;
                     span(start, i, Kind::AttributeValue);
+                    state = Tag;
                 }
-            } else if (c == u'<') {
-                state = Text; // a tag left open: start again at the new one
-            } else {
-                const int start = i;
-                while (i < n && !line[i].isSpace() && line[i] != u'=' && line[i] != u'>' && line[i] != u'<'
-                       && !(line[i] == u'/' && i + 1 < n && line[i + 1] == u'>'))
+            } else if (c == u'/') {
+                if (i + 1 < n && line[i + 1] == u'>') {
+                    span(i, i + 2, Kind::Tag);
+                    i += 2;
+                    state = Text;
+                } else {
                     ++i;
-                if (i == start)
+                    state = Tag;
+                }
+            } else if (c == u'=' && state == AfterName) {
+                ++i;
+                state = BeforeValue;
+            } else {
+                // A name: its first character may be "=", the others run to a blank, "/", ">" or "=".
+                const int start = i;
+                ++i;
+                while (i < n && !isWhite(line[i]) && line[i] != u'/' && line[i] != u'>' && line[i] != u'=')
                     ++i;
                 span(start, i, Kind::AttributeName);
+                if (i < n && line[i] == u'=') {
+                    ++i;
+                    state = BeforeValue;
+                } else {
+                    state = AfterName;
+                }
             }
             break;
         }
@@ -151,19 +182,26 @@ int HtmlHighlighter::scan(const QString &line, int state, const std::function<vo
             }
             // line[i] == '<'
             if (i + 3 < n && line[i + 1] == u'!' && line[i + 2] == u'-' && line[i + 3] == u'-') { // "<!--"
-                const int end = static_cast<int>(line.indexOf(QLatin1String("-->"), i + 4));
+                // "<!-->" and "<!--->" end at once
+                int end = i + 4 < n && line[i + 4] == u'>' ? i + 5
+                          : i + 5 < n && line[i + 4] == u'-' && line[i + 5] == u'>' ? i + 6
+                                                                                     : commentEnd(i + 4);
                 if (end < 0) {
                     span(i, n, Kind::Comment);
                     return Comment;
                 }
-                span(i, end + 3, Kind::Comment);
-                i = end + 3;
+                span(i, end, Kind::Comment);
+                i = end;
             } else if (i + 1 < n && (line[i + 1] == u'!' || line[i + 1] == u'?')) {
                 state = Declaration;
-            } else if (i + 1 < n && (line[i + 1].isLetter() || line[i + 1] == u'/')) {
+            } else if (i + 2 < n && line[i + 1] == u'/' && line[i + 2] == u'>') {
+                i += 3; // "</>" is nothing
+            } else if (i + 1 < n && line[i + 1] == u'/' && (i + 2 >= n || !isAsciiAlpha(line[i + 2]))) {
+                state = Declaration; // "</" and no letter: a bogus comment to the next ">"
+            } else if (i + 1 < n && (isAsciiAlpha(line[i + 1]) || line[i + 1] == u'/')) {
                 const int start = i;
                 i += line[i + 1] == u'/' ? 2 : 1;
-                while (i < n && isNameChar(line[i]))
+                while (i < n && !isWhite(line[i]) && line[i] != u'/' && line[i] != u'>')
                     ++i;
                 span(start, i, Kind::Tag);
                 state = Tag;

@@ -24,7 +24,10 @@ class HtmlHighlighter : public QObject
     Q_OBJECT
 
 public:
-    enum State { Text = 0, Comment = 1, Tag = 2, DoubleQuoted = 3, SingleQuoted = 4, Declaration = 5 };
+    /// Scanner states at a line's end. Tag, AfterName and BeforeValue are inside a tag: before an
+    /// attribute name, after one, and after its "=".
+    enum State { Text = 0, Comment = 1, Tag = 2, DoubleQuoted = 3, SingleQuoted = 4, Declaration = 5, AfterName = 6,
+                 BeforeValue = 7 };
     enum class Kind { Tag, AttributeName, AttributeValue, Comment, Entity, Declaration };
 
     static constexpr int kKinds = 6;

@@ -193,10 +193,10 @@ void TagMarks::updateMarks(bool force)
     const auto &tags = m_result.tags;
     const auto &problems = m_result.problems;
     auto it = std::lower_bound(problems.begin(), problems.end(), m_marked.first,
-                               [&](int k, int at) { return tags[static_cast<std::size_t>(k)].end() < at; });
+                               [&](const TagMatcher::Problem &p, int at) { return tags[static_cast<std::size_t>(p.tag)].end() < at; });
     const Colours c = colours(m_editor->palette());
-    for (; it != problems.end() && tags[static_cast<std::size_t>(*it)].start <= m_marked.second; ++it) {
-        const Tag &t = tags[static_cast<std::size_t>(*it)];
+    for (; it != problems.end() && tags[static_cast<std::size_t>(it->tag)].start <= m_marked.second; ++it) {
+        const Tag &t = tags[static_cast<std::size_t>(it->tag)];
         QTextEdit::ExtraSelection s;
         s.cursor = m_editor->cursorForText(t.start, t.length);
         s.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
@@ -214,14 +214,21 @@ void TagMarks::apply()
     m_editor->lineNumberArea()->update();
 }
 
-QString TagMarks::problemText(int tag) const
+QString TagMarks::tagName(int tag) const
 {
     const Tag &t = m_result.tags[static_cast<std::size_t>(tag)];
     // The name is all that is read of the tag: a tag may run over many lines.
-    const QString head = m_editor->textRange(t.start, qMin(t.length, 256));
     Tag at0 = t;
     at0.start = 0;
-    return TagMatcher::problemText(head, at0, m_editor->lineFromChar(t.start) + 1);
+    return TagMatcher::displayName(m_editor->textRange(t.start, qMin(t.length, 256)), at0);
+}
+
+QString TagMarks::problemText(const TagMatcher::Problem &problem) const
+{
+    const Tag &t = m_result.tags[static_cast<std::size_t>(problem.tag)];
+    return TagMatcher::problemText(problem.kind, t.closing, tagName(problem.tag),
+                                   problem.other >= 0 ? tagName(problem.other) : QString(),
+                                   m_editor->lineFromChar(t.start) + 1);
 }
 
 bool TagMarks::goToMatch(bool selectElement)
@@ -282,10 +289,10 @@ QString TagMarks::nextProblem()
     const QTextCursor cursor = m_editor->textCursor();
     const int from = m_editor->textPosition(cursor.hasSelection() ? cursor.selectionEnd() : cursor.position());
     auto it = std::lower_bound(problems.begin(), problems.end(), from,
-                               [&](int k, int at) { return tags[static_cast<std::size_t>(k)].start < at; });
+                               [&](const TagMatcher::Problem &p, int at) { return tags[static_cast<std::size_t>(p.tag)].start < at; });
     if (it == problems.end())
         it = problems.begin();
-    const Tag &t = tags[static_cast<std::size_t>(*it)];
+    const Tag &t = tags[static_cast<std::size_t>(it->tag)];
     m_editor->select(t.start, t.length);
     m_editor->ensureCursorVisible();
     return problemText(*it);

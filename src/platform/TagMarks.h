@@ -71,7 +71,8 @@ private:
     void updateMarks(bool force);
     void apply();
     std::pair<int, int> visibleRange() const;
-    QString problemText(int tag) const;
+    QString tagName(int tag) const;
+    QString problemText(const TagMatcher::Problem &problem) const;
 
     TextEditor *m_editor;
     QTimer m_timer;

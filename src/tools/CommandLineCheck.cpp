@@ -2,6 +2,7 @@
 
 #include "platform/TextFile.h"
 #include "tools/TagPairCheck.h"
+#include "tools/TagStructureCheck.h"
 
 #include <QFile>
 
@@ -15,7 +16,7 @@ void print(FILE *f, const QString &line)
 }
 } // namespace
 
-int runCommandLineCheck(const QStringList &files, FILE *out, FILE *err, bool where)
+int runCommandLineCheck(const QStringList &files, FILE *out, FILE *err, bool where, bool structure)
 {
     bool findings = false;
     bool unreadable = false;
@@ -36,6 +37,16 @@ int runCommandLineCheck(const QStringList &files, FILE *out, FILE *err, bool whe
         if (!loaded) {
             print(err, QStringLiteral("tavro32: cannot read %1: %2").arg(name, error));
             unreadable = true;
+            continue;
+        }
+        if (structure) {
+            const auto found = TagStructureCheck::findings(loaded->text);
+            for (const TagStructureCheck::Finding &f : found)
+                print(out, where ? QStringLiteral("%1:%2:%3: ").arg(name).arg(f.line).arg(f.column) + f.message
+                                 : name + QStringLiteral(": ") + f.messageWithLine);
+            if (found.empty() && !where)
+                print(out, name + QStringLiteral(": Finished Checking Document"));
+            findings = findings || !found.empty();
             continue;
         }
         if (where) {

@@ -11,7 +11,9 @@ namespace tavro {
 /// With `where` (--where) each finding is "FILE:LINE:COLUMN: message" instead, at the place of a
 /// tag it is about (TagPairCheck::findings; 1:1 when there is none), and a file without
 /// findings prints nothing, as compilers do.
+/// With `structure` (--structure) the findings are the tag marks' instead (TagStructureCheck): "FILE:
+/// <B> at line 3 has no </B>", or with `where` "FILE:3:1: <B> has no </B>", in the same shapes.
 /// Returns 0 when no file has a finding, 1 when one has, 2 when a file cannot be read.
-int runCommandLineCheck(const QStringList &files, FILE *out, FILE *err, bool where = false);
+int runCommandLineCheck(const QStringList &files, FILE *out, FILE *err, bool where = false, bool structure = false);
 
 } // namespace tavro

@@ -8,6 +8,7 @@
 #include "platform/WaitCursor.h"
 #include "tags/Insertion.h"
 #include "tools/TagPairCheck.h"
+#include "tools/TagStructureDialog.h"
 #include "tools/TextTransforms.h"
 
 #include <QAction>
@@ -186,6 +187,7 @@ void RemoveFrames(Application &app)
 void registerMenuCommands(Application &app, Workspace &main)
 {
     main.setMenuHandler(QStringLiteral("mnuctp"), [&app] { CheckTagPairs(app); });
+    main.setMenuHandler(QStringLiteral("mnucts"), [&app, &main] { CheckTagStructure(app, main); });
     main.setMenuHandler(QStringLiteral("mnuuc"), [&app] { UpperCase(app); });
     main.setMenuHandler(QStringLiteral("mnulc"), [&app] { LowerCase(app); });
     main.setMenuHandler(QStringLiteral("mnuab"), [&app] { AddLineBreaks(app); });

@@ -35,8 +35,17 @@ TEST(CommandLineTest, Parsing)
     EXPECT_EQ(check.checkFiles, (QStringList{"a.html", "-"}));
     EXPECT_TRUE(check.where);
     EXPECT_FALSE(parse({"--check", "a.html"}).where);
+    const CommandLine structure = parse({"--check", "--structure", "--where", "a.html"});
+    EXPECT_EQ(structure.action, CommandLine::Action::Check);
+    EXPECT_TRUE(structure.structure);
+    EXPECT_TRUE(structure.where);
+    EXPECT_FALSE(parse({"--check", "a.html"}).structure);
+    EXPECT_EQ(parse({"--structure", "a.html"}).output,
+              "tavro32: --structure goes with --check\nTry 'tavro32 --help' for more information.\n");
+    EXPECT_TRUE(parse({"--help"}).output.contains("tavro32 --check --structure [--where] FILE...\n"));
 
-    for (const QStringList &bad : {QStringList{"-x"}, QStringList{"a.html", "--bogus"}, QStringList{"--where", "a.html"}}) {
+    for (const QStringList &bad : {QStringList{"-x"}, QStringList{"a.html", "--bogus"}, QStringList{"--where", "a.html"},
+                                  QStringList{"--structure", "a.html"}, QStringList{"--check", "--structure"}}) {
         const CommandLine c = parse(bad);
         EXPECT_EQ(c.action, CommandLine::Action::Print);
         EXPECT_EQ(c.exitCode, 2);

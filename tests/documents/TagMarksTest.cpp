@@ -118,6 +118,29 @@ TEST_F(TagMarksTest, TagsWithoutPartnerAreMarkedAfterAPauseInTyping)
     EXPECT_EQ(hover(ed->lineNumberArea(), QPoint(2, other.top() - other.height())), "");
 }
 
+// Each kind of problem reads as what it is, in the mark's tooltip too, where a text naming two
+// tags must still show as written.
+TEST_F(TagMarksTest, EachKindOfProblemSaysWhatItIs)
+{
+    TextEditor *ed = openDocument("<b>bold <i>both</b> italic</i>\n<p>Text <div>block</div></p>\n"
+                                  "<link rel=stylesheet href=a.css></link>\n"
+                                  "<center><table><tr><td>a</td></center></table></center>\n<td>x</td>");
+    ASSERT_TRUE(matched());
+    EXPECT_EQ(markTexts(), (QStringList{"</B> at line 1 crosses <I>", "</P> at line 2 has no <P>",
+                                        "</LINK> at line 3: a link element has no end tag",
+                                        "</CENTER> at line 4 cannot end <CENTER> from inside <TABLE>",
+                                        "<TD> at line 5 is outside a table", "</TD> at line 5 has no <TD>"}));
+    const QString text = ed->text();
+    const QRect crossing = ed->cursorRect(ed->cursorForText(static_cast<int>(text.indexOf("</b>")) + 1, 0));
+    EXPECT_EQ(hover(ed->viewport(), crossing.center()), "</B> at line 1 crosses <I>");
+    EXPECT_FALSE(Qt::mightBeRichText(QToolTip::text()));
+    // Shift+F9 says the same in the info bar.
+    ed->setSelStart(0);
+    key("Shift+F9");
+    EXPECT_EQ(ed->selText(), "</b>");
+    EXPECT_EQ(main().info(), "</B> at line 1 crosses <I>");
+}
+
 // The matching runs beside the editor; a result for a text changed meanwhile is not taken, and
 // the text as it now is gets matched.
 TEST_F(TagMarksTest, AMatchOfAnOlderTextIsNotTaken)
@@ -233,12 +256,15 @@ TEST_F(TagMarksTest, NextProblemVisitsEachMarkedTag)
     TextEditor *ed = openDocument("<P><B>one\n<p>two</i>\n<TABLE>\n</P>");
     ed->setSelStart(0);
     QStringList visited;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         key("Shift+F9");
         visited << ed->selText() + " " + main().info();
     }
+    // Without a DOCTYPE a table does not end the paragraph, so </P> inside it cannot end it.
     EXPECT_EQ(visited, (QStringList{"<B> <B> at line 1 has no </B>", "</i> </I> at line 2 has no <I>",
-                                    "<TABLE> <TABLE> at line 3 has no </TABLE>", "<B> <B> at line 1 has no </B>"}));
+                                    "<TABLE> <TABLE> at line 3 has no </TABLE>",
+                                    "</P> </P> at line 4 cannot end <P> from inside <TABLE>",
+                                    "<B> <B> at line 1 has no </B>"}));
     const QLabel *info = main().statusPanel()->infoLabel();
     EXPECT_TRUE(info->textFormat() == Qt::PlainText || !Qt::mightBeRichText(info->text()))
         << "the info bar shows the tags as written, not as markup";

@@ -47,6 +47,14 @@ TEST(HtmlHighlighterTest, ScansOneLine)
         {"<!DOCTYPE HTML>", "[decl:<!DOCTYPE HTML>]"},
         {"1 < 2", "1 < 2"},
         {"<BR/>", "[tag:<BR][tag:/>]"},
+        // as the HTML tokenizer reads a tag: quotes start values only after "="
+        {"<body\">", "[tag:<body\"][tag:>]"},
+        {"<p title=a\"b>", "[tag:<p] [attr:title]=[value:a\"b][tag:>]"},
+        {"<a b \"c\" = 'd'>", "[tag:<a] [attr:b] [attr:\"c\"] = [value:'][value:d'][tag:>]"},
+        {"<a href=x/>", "[tag:<a] [attr:href]=[value:x/][tag:>]"},
+        {"x <!--> y <!---> z", "x [comment:<!-->] y [comment:<!--->] z"},
+        {"<!-- a --!> b", "[comment:<!-- a --!>] b"},
+        {"</ x> </> <\u00e9>", "[decl:</ x>] </> <\u00e9>"},
     };
     for (const auto &[line, expected] : cases)
         EXPECT_EQ(marked(line, HtmlHighlighter::Text), expected) << line;

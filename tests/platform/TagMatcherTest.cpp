@@ -12,15 +12,11 @@ namespace {
 using TagMatcher::Tag;
 
 // ---------------------------------------------------------------------------------------------
-// A literal routine written from the matcher's description: the highlighter's own scanner finds
-// the tags line by line, and a stack of names pairs them, searched from the top each time.
+// A literal routine for the tags the matcher reads: the highlighter's own scanner finds them line
+// by line, and the text of script, style, title, textarea and the other text-only elements is
+// skipped as the tokenizer's states describe it, character by character.
 
-const QStringList kVoid = {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
-                           "input", "isindex", "keygen", "link", "meta", "param", "source", "track", "wbr"};
-const QStringList kOptionalEnd = {"html", "head", "body", "p", "li", "dt", "dd", "option", "optgroup", "tr",
-                                  "td", "th", "thead", "tbody", "tfoot", "colgroup", "caption", "rt", "rp"};
-const QStringList kOptionalStart = {"html", "head", "body", "tbody", "colgroup"};
-const QStringList kRawText = {"script", "style"};
+const QStringList kRawText = {"style", "xmp", "iframe", "noembed", "noframes", "title", "textarea"};
 
 QString foldAscii(QString s)
 {
@@ -30,38 +26,82 @@ QString foldAscii(QString s)
     return s;
 }
 
-bool nameChar(QChar c)
+bool white(QChar c)
 {
-    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';
+    return c == u' ' || c == u'\n' || c == u'\t' || c == u'\r' || c == u'\f';
 }
 
-struct Token
+struct Read
 {
     int start = 0;
     int end = 0;
-    QString name;
     bool closing = false;
-    bool selfClosed = false;
-    int lastSpanEnd = 0;
+    QString name;
+    bool operator==(const Read &) const = default;
 };
 
-std::vector<Tag> referenceMatch(const QString &text)
+/// True when "</name" and a blank, "/" or ">" stand at `at`.
+bool endTagOf(const QString &text, int at, const QString &name)
+{
+    const int after = at + 2 + static_cast<int>(name.size());
+    return text.mid(at, 2) == "</" && foldAscii(text.mid(at + 2, name.size())) == name && after < text.size()
+           && (white(text[after]) || text[after] == u'/' || text[after] == u'>');
+}
+
+/// Where a script's text ends: the tokenizer's script states, one character at a time.
+int scriptTextEnd(const QString &text, int at)
+{
+    enum { Data, Escaped, EscapedDash, EscapedDashDash, Double, DoubleDash, DoubleDashDash } state = Data;
+    const auto word = [&](int from) {
+        int to = from;
+        while (to < text.size() && ((text[to] >= u'a' && text[to] <= u'z') || (text[to] >= u'A' && text[to] <= u'Z')))
+            ++to;
+        const bool script = foldAscii(text.mid(from, to - from)) == "script" && to < text.size()
+                            && (white(text[to]) || text[to] == u'/' || text[to] == u'>');
+        return std::pair{to, script};
+    };
+    for (int i = at; i < text.size();) {
+        const QChar c = text[i];
+        const bool escaped = state == Escaped || state == EscapedDash || state == EscapedDashDash;
+        const bool twice = state == Double || state == DoubleDash || state == DoubleDashDash;
+        if (!twice && c == u'<' && endTagOf(text, i, "script"))
+            return i;
+        if (state == Data) {
+            if (text.mid(i, 4) == "<!--") {
+                state = EscapedDashDash;
+                i += 4;
+                continue;
+            }
+        } else if (c == u'-') {
+            state = state == Escaped ? EscapedDash : state == Double ? DoubleDash : twice ? DoubleDashDash : EscapedDashDash;
+            ++i;
+            continue;
+        } else if (c == u'>' && (state == EscapedDashDash || state == DoubleDashDash)) {
+            state = Data;
+        } else if (c == u'<' && escaped) {
+            const auto [to, script] = word(i + 1);
+            state = script ? Double : Escaped;
+            i = std::max(to, i + 1);
+            continue;
+        } else if (c == u'<' && twice && i + 1 < text.size() && text[i + 1] == u'/') {
+            const auto [to, script] = word(i + 2);
+            state = script ? Escaped : Double;
+            i = to;
+            continue;
+        } else {
+            state = escaped ? Escaped : Double;
+        }
+        ++i;
+    }
+    return static_cast<int>(text.size());
+}
+
+std::vector<Read> referenceTags(const QString &text)
 {
     using HL = HtmlHighlighter;
     const int n = static_cast<int>(text.size());
-    std::vector<Token> tokens;
-    std::optional<Token> open;
-    // A tag that meets no ">" ends at the "<" that follows its last part (or the text's end),
-    // without the blanks before it.
-    const auto finishOpen = [&] {
-        qsizetype at = text.indexOf(u'<', open->lastSpanEnd);
-        int end = at < 0 ? n : static_cast<int>(at);
-        while (end > open->start && text[end - 1].isSpace())
-            --end;
-        open->end = end;
-        tokens.push_back(*open);
-        open.reset();
-    };
+    std::vector<Read> tags;
+    std::optional<Read> open;
     int pos = 0;
     int state = HL::Text;
     while (pos <= n) {
@@ -71,42 +111,36 @@ std::vector<Tag> referenceMatch(const QString &text)
         int resume = -1;
         const int endState = HL::scan(text.mid(base, lineEnd - base), state, [&](const HL::Span &span) {
             if (resume >= 0)
-                return; // inside a script or style
+                return; // inside a text-only element
             const int a = base + span.start;
             const int b = a + span.length;
-            if (span.kind == HL::Kind::Tag && text[a] == u'<') {
-                if (open)
-                    finishOpen();
-                Token t;
+            if (span.kind != HL::Kind::Tag)
+                return;
+            if (text[a] == u'<') {
+                Read t;
                 t.start = a;
                 t.closing = text[a + 1] == u'/';
                 t.name = foldAscii(text.mid(a + (t.closing ? 2 : 1), b - a - (t.closing ? 2 : 1)));
-                t.lastSpanEnd = b;
                 open = t;
-            } else if (span.kind == HL::Kind::Tag) { // ">" or "/>"
-                open->end = b;
-                open->selfClosed = span.length == 2;
-                tokens.push_back(*open);
-                const Token done = *open;
-                open.reset();
-                if (!done.closing && !done.selfClosed && kRawText.contains(done.name)) {
-                    resume = n;
-                    for (int at = b; at + 1 < n; ++at) {
-                        if (text[at] != u'<' || text[at + 1] != u'/')
-                            continue;
-                        const int q = at + 2 + static_cast<int>(done.name.size());
-                        if (q <= n && foldAscii(text.mid(at + 2, done.name.size())) == done.name
-                            && (q == n || !nameChar(text[q]))) {
-                            resume = at;
-                            break;
-                        }
+                return;
+            }
+            open->end = b; // ">" or "/>"
+            tags.push_back(*open);
+            const Read done = *open;
+            open.reset();
+            if (done.closing)
+                return;
+            if (done.name == "plaintext") {
+                resume = n;
+            } else if (done.name == "script") {
+                resume = scriptTextEnd(text, b);
+            } else if (kRawText.contains(done.name)) {
+                resume = n;
+                for (int at = b; at + 1 < n; ++at)
+                    if (endTagOf(text, at, done.name)) {
+                        resume = at;
+                        break;
                     }
-                }
-            } else if (span.kind == HL::Kind::AttributeName || span.kind == HL::Kind::AttributeValue) {
-                if (open)
-                    open->lastSpanEnd = b;
-            } else if (open) {
-                finishOpen(); // a comment or declaration begins where the tag was left open
             }
         });
         if (resume >= 0) {
@@ -119,47 +153,29 @@ std::vector<Tag> referenceMatch(const QString &text)
             break;
         pos = lineEnd + 1;
     }
-    if (open)
-        finishOpen();
-
-    std::vector<Tag> tags;
-    std::vector<std::pair<QString, int>> stack;
-    for (const Token &t : tokens) {
-        if (t.name.isEmpty() || t.selfClosed || kVoid.contains(t.name))
-            continue;
-        const int index = static_cast<int>(tags.size());
-        tags.push_back({t.start, t.end - t.start, -1, t.closing, false});
-        if (!t.closing) {
-            stack.emplace_back(t.name, index);
-            continue;
-        }
-        int k = static_cast<int>(stack.size()) - 1;
-        while (k >= 0 && stack[k].first != t.name)
-            --k;
-        if (k < 0) {
-            tags[index].problem = !kOptionalStart.contains(t.name);
-            continue;
-        }
-        for (int j = static_cast<int>(stack.size()) - 1; j > k; --j)
-            if (!kOptionalEnd.contains(stack[j].first))
-                tags[stack[j].second].problem = true;
-        tags[stack[k].second].partner = index;
-        tags[index].partner = stack[k].second;
-        stack.resize(k);
-    }
-    for (const auto &[name, index] : stack)
-        if (!kOptionalEnd.contains(name))
-            tags[index].problem = true;
-    return tags;
+    return tags; // a tag still open at the end is no tag
 }
 
-QString describe(const std::vector<Tag> &tags)
+std::vector<Read> matchedTags(const QString &text)
+{
+    std::vector<TagMatcher::Token> tokens;
+    TagMatcher::match(text, &tokens);
+    std::vector<Read> out;
+    for (const TagMatcher::Token &t : tokens) {
+        Tag tag;
+        tag.start = t.start;
+        tag.length = t.length;
+        tag.closing = t.closing;
+        out.push_back({t.start, t.start + t.length, t.closing, foldAscii(TagMatcher::displayName(text, tag))});
+    }
+    return out;
+}
+
+QString describe(const std::vector<Read> &tags)
 {
     QStringList out;
-    for (std::size_t k = 0; k < tags.size(); ++k) {
-        const Tag &t = tags[k];
-        out << QString("%1:%2+%3>%4%5").arg(k).arg(t.start).arg(t.length).arg(t.partner).arg(t.problem ? "!" : "");
-    }
+    for (const Read &t : tags)
+        out << QString("%1%2@%3-%4").arg(t.closing ? "/" : "", t.name).arg(t.start).arg(t.end);
     return out.join(' ');
 }
 
@@ -178,12 +194,16 @@ QStringList summary(const QString &text)
 {
     const TagMatcher::Result r = TagMatcher::match(text);
     QStringList out;
-    for (const Tag &t : r.tags) {
-        if (t.closing && t.partner >= 0)
-            continue;
+    std::size_t problem = 0;
+    for (std::size_t k = 0; k < r.tags.size(); ++k) {
+        const Tag &t = r.tags[k];
         if (t.problem) {
+            const TagMatcher::Problem &p = r.problems[problem++];
+            EXPECT_EQ(p.tag, static_cast<int>(k));
             const int line = static_cast<int>(text.left(t.start).count(u'\n')) + 1;
-            out << TagMatcher::problemText(text, t, line);
+            out << TagMatcher::problemText(text, r, p, line);
+        } else if (t.closing && t.partner >= 0) {
+            continue;
         } else if (t.partner >= 0) {
             out << "<" + TagMatcher::displayName(text, t) + ">" + place(text, t.start) + "-"
                        + place(text, r.tags[t.partner].start);
@@ -191,6 +211,17 @@ QStringList summary(const QString &text)
             out << (t.closing ? "</" : "<") + TagMatcher::displayName(text, t) + ">" + place(text, t.start) + " alone";
         }
     }
+    EXPECT_EQ(problem, r.problems.size());
+    return out;
+}
+
+/// The marks alone, as their tooltips without the line.
+QStringList marks(const QString &text)
+{
+    const TagMatcher::Result r = TagMatcher::match(text);
+    QStringList out;
+    for (const TagMatcher::Problem &p : r.problems)
+        out << TagMatcher::problemText(text, r, p, 0);
     return out;
 }
 
@@ -201,7 +232,8 @@ TEST(TagMatcherTest, PartnersAndProblems)
         {"<TABLE BORDER=1>\n<TR><TD><table><tr><td>x</td></tr></table></TD></TR>\n</TABLE>",
          {"<TABLE>1:1-3:1", "<TR>2:1-2:48", "<TD>2:5-2:43", "<TABLE>2:9-2:35", "<TR>2:16-2:30", "<TD>2:20-2:25"}},
         {"<Table><TR><td>x</TD></tr></TABLE>", {"<TABLE>1:1-1:27", "<TR>1:8-1:22", "<TD>1:12-1:17"}},
-        // overlapping bold and italics: both tags of the element cut in two are marked
+        // bold and italics closed in the wrong order with nothing between: HTML5 ends the italics
+        // at </B> and ignores </I>
         {"<B><I>x</B></I>", {"<B>1:1-1:8", "<I> at line 1 has no </I>", "</I> at line 1 has no <I>"}},
         // tags inside comments are text
         {"<!-- <b> </div> -->\n<div>x</div><!--\n<i>\n-->", {"<DIV>2:1-2:7"}},
@@ -209,7 +241,8 @@ TEST(TagMatcherTest, PartnersAndProblems)
         {"<div>\n<script>if (a</div>) document.write('</div>')</script>\n<style>b > i {}</STYLE></div>",
          {"<DIV>1:1-3:24", "<SCRIPT>2:1-2:46", "<STYLE>3:1-3:16"}},
         {"<script type=\"x\">a</scripts>b</script >", {"<SCRIPT>1:1-1:30"}},
-        // attribute values holding ">", quoted either way, over two lines, and unquoted with "<"
+        // attribute values holding ">", quoted either way and over two lines; "<" in an unquoted
+        // value is part of it
         {"<a title=\"1 > 0\" href='x>y'>link</a>\n<b title=\"a\nb>c\">x</b><i id=a<b>y</i>",
          {"<A>1:1-1:33", "<B>2:1-3:7", "<I>3:11-3:22"}},
         // the example of a missing end tag, and an end tag without a start
@@ -220,24 +253,109 @@ TEST(TagMatcherTest, PartnersAndProblems)
          {"<HTML>1:1 alone", "<BODY>1:7 alone", "<P>1:13 alone", "<P>2:1-2:7", "<UL>3:1-3:15", "<LI>3:5 alone",
           "<LI>3:10 alone", "<TABLE>3:20-3:36", "<TR>3:27 alone", "<TD>3:31 alone"}},
         {"<p>a <b>b</p>", {"<P>1:1-1:10", "<B> at line 1 has no </B>"}},
-        {"</p></td></body></html></tbody>",
-         {"</P> at line 1 has no <P>", "</TD> at line 1 has no <TD>", "</BODY>1:10 alone", "</HTML>1:17 alone",
-          "</TBODY>1:24 alone"}},
-        // void elements and tags closed with "/>" need no end tag
-        {"<br><BR/><img src=x><hr noshade></br><div/><x-y />", {}},
+        {"</p></td></body></html>", {"</P> at line 1 has no <P>", "</TD> at line 1 has no <TD>", "</BODY>1:10 alone",
+                                     "</HTML>1:17 alone"}},
+        // void elements need no end tag; "/>" is ignored on others
+        {"<br><BR/><img src=x><hr noshade><div/>x</div>", {"<HR>1:21 alone", "<DIV>1:33-1:40"}},
         {"<a href=x/>y</a>", {"<A>1:1-1:13"}},
-        // a tag left open by the next one, a quote that never closes
-        {"<b <i>x</i>", {"<B> at line 1 has no </B>", "<I>1:4-1:8"}},
-        {"<u>a</u><b title=\"x>y", {"<U>1:1-1:5", "<B> at line 1 has no </B>"}},
-        // declarations, processing instructions, lone "<" and names outside ASCII
-        {"<!DOCTYPE html><?xml x?>1 < 2 <3 </ > <\u00C9>\u00E9</\u00E9>", {"<\u00C9> at line 1 has no </\u00C9>",
-                                                                      "</\u00E9> at line 1 has no <\u00E9>"}},
+        // a "<" inside a tag is part of an attribute's name; a quote that never closes is no tag
+        {"<b <i>x</i></b>", {"<B>1:1-1:12", "</I> at line 1 has no <I>"}},
+        {"<u>a</u><b title=\"x>y", {"<U>1:1-1:5"}},
+        // declarations, processing instructions, lone "<" and names outside ASCII (text, in HTML5)
+        {"<!DOCTYPE html><?xml x?>1 < 2 <3 </ > <\u00C9>\u00E9</\u00E9>", {}},
         {"<my-widget-with-a-long-name>x</MY-WIDGET-WITH-A-LONG-NAME>", {"<MY-WIDGET-WITH-A-LONG-NAME>1:1-1:30"}},
     };
-    for (const auto &[text, expected] : cases) {
+    for (const auto &[text, expected] : cases)
         EXPECT_EQ(summary(text).join('\n').toStdString(), expected.join('\n').toStdString()) << text.toStdString();
-        EXPECT_EQ(describe(TagMatcher::match(text).tags).toStdString(), describe(referenceMatch(text)).toStdString())
-            << text.toStdString();
+}
+
+/// One row a rule of HTML5's tree building, in both directions: what it must mark, and a page that
+/// keeps to the rule and must get no mark.
+TEST(TagMatcherTest, EachRuleBothWays)
+{
+    struct Row
+    {
+        const char *rule;
+        QString marked;
+        QStringList marks;
+        QString clean;
+    };
+    const Row rows[] = {
+        {"a block start tag ends an open p", "<p>Text <div>block</div></p>", {"</P> has no <P>"},
+         "<p>Text</p><div>block</div>"},
+        {"p is ended by each block and by the headings", "<p>a<ul><li>x</ul></p><p>b<h2>c</h2></p>",
+         {"</P> has no <P>", "</P> has no <P>"}, "<p>a<ul><li>x</ul><p>b<h2>c</h2>"},
+        {"an earlier p left open is ended by the div", "<p>one<div>x</p></div>", {"</P> has no <P>"},
+         "<p>one<div>x<p>two</p></div>"},
+        {"li ends the open li", "<ul><li>a<li>b</li></li></ul>", {"</LI> has no <LI>"},
+         "<ul><li>a<li>b</li></ul>"},
+        {"li in a nested list does not end the outer one", "<ul><li>a<ol><li>b</li></ol></ul></li>",
+         {"</LI> has no <LI>"}, "<ul><li>a<ol><li>b</li></ol></li></ul>"},
+        {"dt and dd end each other", "<dl><dt>a<dd>b</dt></dl>", {"</DT> has no <DT>"},
+         "<dl><dt>a<dd>b<dt>c</dl>"},
+        {"option and optgroup end the open option", "<select><option>a<option>b</option></option></select>",
+         {"</OPTION> has no <OPTION>"}, "<select><option>a<optgroup label=x><option>b</optgroup></select>"},
+        {"rt, rp, rb and rtc end each other in ruby", "<ruby>a<rt>b<rp>c</rt></ruby>", {"</RT> has no <RT>"},
+         "<ruby>a<rb>b<rt>c<rp>(<rtc>d</ruby>"},
+        {"a row or cell ends the open cell and row", "<table><tr><td>a<tr><td>b</td></td></table>",
+         {"</TD> has no <TD>"}, "<table><tr><td>a<td>b<tr><th>c</table>"},
+        {"table sections end the open section", "<table><thead><tr><td>a<tbody><tr><td>b</thead></table>",
+         {"</THEAD> has no <THEAD>"}, "<table><thead><tr><th>a<tbody><tr><td>b<tfoot><tr><td>c</table>"},
+        {"the end tag of a void element", "<link rel=stylesheet href=a.css></link><embed src=a></embed>",
+         {"</LINK>: a link element has no end tag", "</EMBED>: an embed element has no end tag"},
+         "<link rel=stylesheet href=a.css><embed src=a>"},
+        {"the end tag of input, col, br", "<input></input><table><col></col></table><br></br>",
+         {"</INPUT>: an input element has no end tag", "</COL>: a col element has no end tag",
+          "</BR>: a br element has no end tag"},
+         "<input><table><col></table><br>"},
+        {"\"/>\" does not end a non-void element", "<div><video src=a.mp4 controls/></div>",
+         {"<VIDEO> has no </VIDEO>"}, "<div><video src=a.mp4 controls/></video></div>"},
+        {"\"/>\" ends elements in svg and math", "<svg><circle r=1></svg>", {"<CIRCLE> has no </CIRCLE>"},
+         "<svg><circle r=\"1\"/><rect/></svg><math><mi/></math>"},
+        {"title and textarea hold text", "<textarea>Use <b> for bold", {"<TEXTAREA> has no </TEXTAREA>"},
+         "<title>a <b> title</title><textarea>Use <b> for bold</textarea>"},
+        {"iframe, noembed, noframes and xmp hold text", "<xmp><p>x</p>", {"<XMP> has no </XMP>"},
+         "<iframe><b></iframe><noembed><i></noembed><noframes><u></noframes><xmp></p></xmp>"},
+        {"a script's text runs to its end tag", "<div><script>x = '</div>';</script>", {"<DIV> has no </DIV>"},
+         "<script>if (a < b) x = '</div>';</script><style>p > b {}</style>"},
+        {"a \"<script\" in a script's comment escape is text to the second end tag",
+         "<script><!-- document.write('<script></script>'); //--></script></script>", {"</SCRIPT> has no <SCRIPT>"},
+         "<script><!-- document.write('<script></script>'); //--></script>"},
+        {"an end tag inside a table cannot end what is outside it",
+         "<center><table><tr><td>a</td></center><td>b</td></tr></table></center>",
+         {"</CENTER> cannot end <CENTER> from inside <TABLE>"},
+         "<center><table><tr><td>a</td><td>b</td></tr></table></center>"},
+        {"a cell's end is not crossed by an inner end tag", "<table><tr><td><div>a</td></tr></table></div>",
+         {"<DIV> has no </DIV>", "</DIV> has no <DIV>"}, "<table><tr><td><div>a</div></td></tr></table>"},
+        {"a quote in a tag name is part of the name", "<body\">\n<style>a {}</style>\n</body>",
+         {"<BODY\"> has no </BODY\">"}, "<body class=\"a\">\n<style>a {}</style>\n</body>"},
+        {"a quote before \"=\" is part of an attribute name", "<p title=a\"b>x</p><div class=\"a\"id=b>y</div>",
+         {}, "<p title=a\"b>x</p><div class=\"a\"id=b>y</div>"},
+        {"crossed pairs are marked once, where they cross", "<b>bold <i>both</b> italic</i>",
+         {"</B> crosses <I>"}, "<b>bold <i>both</i></b><i> italic</i>"},
+        {"a paragraph's end crossing bold", "<p><b>bold</p>still bold</b>", {"</P> crosses <B>"},
+         "<p><b>bold</b></p><b>still bold</b>"},
+        {"bold around a block that it does not end", "<b>1<p>2</b>3</p>", {"</B> crosses <P>"},
+         "<b>1</b><p><b>2</b>3</p>"},
+        {"an end tag of another heading ends the heading", "<h1>title</h2>", {"<H1> has no </H1>"},
+         "<h1>title</h1>"},
+        {"table parts outside a table", "<td>cell</td>", {"<TD> is outside a table", "</TD> has no <TD>"},
+         "<table><td>cell</td></table>"},
+        {"a second body, head or form", "<body><p>x<body>y</body><form><form></form>",
+         {"<BODY> is one too many", "<FORM> is one too many"}, "<body><p>x</p><form></form><form></form></body>"},
+        {"a table ends a p, but not in quirks mode", "<!DOCTYPE html><p>a<table></table></p>", {"</P> has no <P>"},
+         "<p>a<table></table></p>"},
+        {"a nested link ends the outer one", "<a href=1>x<a href=2>y</a></a>",
+         {"<A> has no </A>", "</A> has no <A>"}, "<a href=1>x</a><a href=2>y</a>"},
+        {"HTML5 reopens at most three of the same formatting element", "<p><b><b><b><b>x</p>y</b></b></b></b>",
+         {"<B> has no </B>", "</P> crosses <B>", "</B> has no <B>"}, "<p><b><b><b><b>x</b></b></b></b></p>"},
+        {"a comment's odd ends", "<!--> <b> <!---> <i> --> <!-- x --!> <u>", {"<B> has no </B>", "<I> has no </I>", "<U> has no </U>"},
+         "<!-- <b> --!><!-- <i> -->"},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(marks(row.marked).join('\n').toStdString(), row.marks.join('\n').toStdString())
+            << row.rule << ": " << row.marked.toStdString();
+        EXPECT_EQ(marks(row.clean).join('\n').toStdString(), "") << row.rule << ": " << row.clean.toStdString();
     }
 }
 
@@ -254,8 +372,9 @@ TEST(TagMatcherTest, TagAtAndEnclosingElement)
         EXPECT_EQ(TagMatcher::enclosingStart(r, position), tag) << position;
 }
 
-/// Random documents from the pieces people write (and pieces of them), matched by both routines.
-TEST(TagMatcherTest, AgreesWithTheLiteralRoutine)
+/// Random documents from the pieces people write (and pieces of them): the matcher reads the same
+/// tags as the literal routine.
+TEST(TagMatcherTest, ReadsTheTagsTheLiteralRoutineReads)
 {
     const QStringList pieces = {
         "<b>", "</b>", "<B>", "</B >", "<i>", "</I>", "<div class=x>", "</div>", "<p>", "</P>", "<li>", "</li>",
@@ -263,10 +382,12 @@ TEST(TagMatcherTest, AgreesWithTheLiteralRoutine)
         "<hr/>", "<div/>", "<script>", "</script>", "<style>", "</Style>", "<!--", "-->", "<!-- <b> -->",
         "<!DOCTYPE html>", "<?php ?>", "<a href=\"x>y\">", "<a title='a\nb'>", "</a>", "<a href=x/>", " title=\"",
         "'", "\"", "=", "<", ">", "/", "/>", " ", "\n", "text", "a<b", "</", "<\u00E9>", "</\u00C9>", "&amp;",
-        "<x-very-long-element-name>", "</X-VERY-LONG-ELEMENT-NAME>", "</body>", "<html>", "</tbody>", "\t"};
+        "<x-very-long-element-name>", "</X-VERY-LONG-ELEMENT-NAME>", "</body>", "<html>", "</tbody>", "\t",
+        "<title>", "</title>", "<textarea>", "</textarea >", "<xmp>", "</xmp>", "<!-->", "--!>", "<body\">",
+        "<p title=a\"b>", "<script><!--", "<script>", "//-->", "</script/>", "</>", "</ x>", "<plaintext>"};
     QRandomGenerator random(24);
     const auto check = [](const QString &text) {
-        ASSERT_EQ(describe(TagMatcher::match(text).tags).toStdString(), describe(referenceMatch(text)).toStdString())
+        ASSERT_EQ(describe(matchedTags(text)).toStdString(), describe(referenceTags(text)).toStdString())
             << text.toStdString();
     };
     for (int round = 0; round < 3000; ++round) {
@@ -311,13 +432,13 @@ TEST(TagMatcherTest, LargeGeneratedDocument)
     text += "</TABLE>\n</BODY>\n</HTML>\n";
     const TagMatcher::Result r = TagMatcher::match(text);
     std::vector<int> problems;
-    for (const int k : r.problems)
-        problems.push_back(r.tags[k].start);
+    for (const TagMatcher::Problem &p : r.problems)
+        problems.push_back(r.tags[p.tag].start);
     EXPECT_EQ(problems, expected);
     EXPECT_EQ(r.tags[0].partner, static_cast<int>(r.tags.size()) - 1) << "<HTML> pairs with </HTML>";
-    EXPECT_EQ(TagMatcher::problemText(text, r.tags[r.problems[0]], 1002), "<B> at line 1002 has no </B>");
+    EXPECT_EQ(TagMatcher::problemText(text, r, r.problems[0], 1002), "<B> at line 1002 has no </B>");
     const QString part = text.left(static_cast<int>(text.size() / 10));
-    EXPECT_EQ(describe(TagMatcher::match(part).tags), describe(referenceMatch(part)));
+    EXPECT_EQ(describe(matchedTags(part)), describe(referenceTags(part)));
 }
 
 } // namespace
