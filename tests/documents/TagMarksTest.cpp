@@ -327,12 +327,16 @@ TEST_F(TagMarksTest, VoidElementsAreNeverMarkedAsUnclosed)
                          + body + QStringLiteral("<b>open\n</body>\n</html>\n");
     openDocument(page);
     ASSERT_TRUE(matched());
-    // The one unclosed tag of the page is marked, and nothing else (the page is longer than the
+    // The one unclosed tag of the page is marked unclosed, and nothing else (the page is longer than the
     // view, so the marks are read from the whole result, as "next problem" goes through them).
     QStringList problems;
-    for (const int k : marks()->result().problems) {
-        const TagMatcher::Tag &t = marks()->result().tags[static_cast<std::size_t>(k)];
-        problems << TagMatcher::problemText(page, t, static_cast<int>(page.left(t.start).count(u'\n')) + 1);
+    // (Where HTML puts them, as a col outside a table, is another matter, marked as such.)
+    for (const TagMatcher::Problem &p : marks()->result().problems) {
+        if (p.kind != TagMatcher::Problem::Unclosed)
+            continue;
+        const TagMatcher::Tag &t = marks()->result().tags[static_cast<std::size_t>(p.tag)];
+        problems << TagMatcher::problemText(page, marks()->result(), p,
+                                            static_cast<int>(page.left(t.start).count(u'\n')) + 1);
     }
     const int bLine = static_cast<int>(page.left(page.indexOf("<b>open")).count(u'\n')) + 1;
     EXPECT_EQ(problems, QStringList{QStringLiteral("<B> at line %1 has no </B>").arg(bLine)});
