@@ -410,6 +410,15 @@ bool TextEditor::event(QEvent *event)
 
 void TextEditor::keyPressEvent(QKeyEvent *event)
 {
+    if (!isReadOnly() && (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
+        if (event->matches(QKeySequence::Undo))
+            undo();
+        else
+            redo();
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
     repairMarks();
     // Whatever the key changed, the marks are right again before the next one.
     struct Repair
@@ -455,6 +464,8 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (m_hadBreaks && removeByKey(event))
+        return;
     QPlainTextEdit::keyPressEvent(event);
 }
 

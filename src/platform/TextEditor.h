@@ -64,6 +64,10 @@ public:
     void setSelStart(int position);  // collapses the selection there
     void setSelLength(int length);   // from the current start
     void select(int start, int length);
+    /// Undo and Redo of the control, which take the piece marks they bring back for what they are.
+    void undo();
+    void redo();
+
     /// Replaces the selection (or inserts at the caret) as one undo step; the caret ends after it.
     void replaceSelection(const QString &text);
     /// Replaces each [at, at + length) with `with`, as one undo step. `at` is in ascending order,
@@ -155,6 +159,10 @@ private:
     /// Steps the cursor over piece breaks in the direction a key deletes or moves, so that the
     /// key acts on a character of the text.
     void stepOverBreaks(int key);
+    /// A key that takes text out, done here as one undo step with the marks right (the control
+    /// would take a single character out without an edit block, and put a mark right only after
+    /// it); false for any other key.
+    bool removeByKey(QKeyEvent *event);
     /// Removes [from, to) (document positions) and gives the block left at `from` the mark its
     /// break says, inside the caller's edit block.
     void removeRange(QTextCursor &cursor, int from, int to);
@@ -175,6 +183,7 @@ private:
     std::vector<int> m_wrongMarks; // blocks (by position) a change left with the wrong mark
     bool m_hadBreaks = false;  // once a piece break was made, undo may bring one back
     bool m_settingText = false;
+    bool m_undoing = false;    // an undo or redo brings back marks that were right
     int m_rightMargin = kNoWrap;
     QWidget *m_gutter = nullptr;
     std::function<int()> m_tagCase;

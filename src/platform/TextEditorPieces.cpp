@@ -84,15 +84,23 @@ void TextEditor::onContentsChange(int position, int removed, int added)
         if (continuesLine(block))
             found.push_back(block.position() - 1);
     m_breaks.insert(at, found.begin(), found.end());
-    // The block the change begins with keeps the break before it, whatever mark it got.
     const QTextBlock first = document()->findBlock(position);
-    if (position > 0 && first.isValid() && first.position() == position
-        && continuesLine(first) != isBreakAt(position - 1)) {
-        m_wrongMarks.insert(std::lower_bound(m_wrongMarks.begin(), m_wrongMarks.end(), position), position);
-        // Put right at once after a key or an edit made here; otherwise (an edit the control
-        // makes by itself) as soon as it is done.
-        QMetaObject::invokeMethod(this, &TextEditor::repairMarks, Qt::QueuedConnection);
+    if (position <= 0 || !first.isValid() || first.position() != position
+        || continuesLine(first) == isBreakAt(position - 1))
+        return;
+    if (m_undoing) {
+        // Undo brings back the text and the marks as they were after a change, right then.
+        if (continuesLine(first))
+            m_breaks.insert(std::lower_bound(m_breaks.begin(), m_breaks.end(), position - 1), position - 1);
+        else
+            m_breaks.erase(std::lower_bound(m_breaks.begin(), m_breaks.end(), position - 1));
+        return;
     }
+    // Any other change: the block it begins with keeps the break before it, whatever mark it got.
+    m_wrongMarks.insert(std::lower_bound(m_wrongMarks.begin(), m_wrongMarks.end(), position), position);
+    // Put right at once after a key or an edit made here; otherwise (an edit the control makes
+    // by itself) as soon as it is done.
+    QMetaObject::invokeMethod(this, &TextEditor::repairMarks, Qt::QueuedConnection);
 }
 
 void TextEditor::repairMarks()
@@ -117,10 +125,41 @@ void TextEditor::repairMarks()
         c.endEditBlock();
 }
 
+void TextEditor::undo()
+{
+    repairMarks(); // into the step they belong to, before it is undone
+    m_undoing = true;
+    QPlainTextEdit::undo();
+    m_undoing = false;
+}
+
+void TextEditor::redo()
+{
+    repairMarks();
+    m_undoing = true;
+    QPlainTextEdit::redo();
+    m_undoing = false;
+}
+
 void TextEditor::removeRange(QTextCursor &cursor, int from, int to)
 {
     if (to <= from)
         return;
+    // A removal that begins at the start of a block leaves there the mark of the block where it
+    // ends. After a piece break the removal begins in the piece before instead (the break is no
+    // part of the text), whose mark stays; after a line break the block where it ends is given
+    // a line's mark first. No mark is set after the removal: that would leave the caret at the
+    // end of the change on redo.
+    while (from > 0 && isBreakAt(from - 1) && document()->findBlock(from).position() == from)
+        --from;
+    const QTextBlock first = document()->findBlock(from);
+    if (first.position() == from && !isBreakAt(from - 1)) {
+        const QTextBlock last = document()->findBlock(to);
+        if (last != first && continuesLine(last)) {
+            cursor.setPosition(last.position());
+            cursor.setBlockFormat(QTextBlockFormat());
+        }
+    }
     const bool joined = isBreakAt(from - 1);
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
@@ -128,6 +167,58 @@ void TextEditor::removeRange(QTextCursor &cursor, int from, int to)
     const QTextBlock block = document()->findBlock(from);
     if (from > 0 && block.position() == from && continuesLine(block) != joined)
         cursor.setBlockFormat(joined ? pieceFormat() : QTextBlockFormat());
+}
+
+bool TextEditor::removeByKey(QKeyEvent *event)
+{
+    if (isReadOnly())
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    QTextCursor c = textCursor();
+    const QString typed = event->text();
+    const bool typing = !typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t')
+                        && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    int from = c.selectionStart(), to = c.selectionEnd();
+    if (event->matches(QKeySequence::Cut)) {
+        if (!c.hasSelection())
+            return false;
+        copy();
+    } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
+        if (!c.hasSelection()) {
+            c.movePosition(event->matches(QKeySequence::DeleteStartOfWord) ? QTextCursor::PreviousWord
+                                                                            : QTextCursor::NextWord,
+                           QTextCursor::KeepAnchor);
+            from = c.selectionStart();
+            to = c.selectionEnd();
+        }
+    } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        if (!c.hasSelection()) {
+            // Only the break between two blocks; a character inside one the control takes out
+            // as it always does (consecutive ones make one undo step).
+            if (key == Qt::Key_Backspace && (mods & ~Qt::ShiftModifier) == 0 && c.atBlockStart())
+                from = c.position() - 1;
+            else if (key == Qt::Key_Delete && mods == Qt::NoModifier && c.atBlockEnd() && !c.atEnd())
+                to = c.position() + 1;
+            else
+                return false;
+        }
+    } else if (!(typing && c.hasSelection())) {
+        return false;
+    }
+    if (from < 0 || to <= from) {
+        event->accept();
+        return true;
+    }
+    c.beginEditBlock();
+    removeRange(c, from, to);
+    if (typing)
+        insertText(c, typed);
+    c.endEditBlock();
+    setTextCursor(c);
+    ensureCursorVisible();
+    event->accept();
+    return true;
 }
 
 void TextEditor::moveSelectionTo(int position, bool copy)

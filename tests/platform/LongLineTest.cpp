@@ -39,6 +39,19 @@ QList<int> pieceBreaks(const TextEditor &ed)
     return at;
 }
 
+/// Two long texts alike, or where they first differ.
+::testing::AssertionResult same(const QString &shown, const QString &expected)
+{
+    if (shown == expected)
+        return ::testing::AssertionSuccess();
+    qsizetype at = 0;
+    while (at < shown.size() && at < expected.size() && shown[at] == expected[at])
+        ++at;
+    return ::testing::AssertionFailure() << "lengths " << shown.size() << " and " << expected.size() << ", first difference at "
+                                         << at << ": \"" << shown.mid(at - 10, 30).toStdString() << "\" instead of \""
+                                         << expected.mid(at - 10, 30).toStdString() << '"';
+}
+
 /// Everything the editor says about its text and selection, against the same text as a string.
 void expectSame(const TextEditor &ed, const QString &text, int start, int length, const char *step)
 {
@@ -259,7 +272,78 @@ class LongLineAppTest : public RunningAppFixture
 {
 protected:
     QString lineLabel() { return main().statusPanel()->lineLabel()->text(); }
+    /// The main window active, so that its shortcuts take keys as a user's do.
+    void activate()
+    {
+        main().show();
+        main().activateWindow();
+        for (int i = 0; i < 200 && QApplication::activeWindow() != &main(); ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(QApplication::activeWindow(), &main());
+    }
+    /// A key as a user presses it: the program's queued work and timers run before the next.
+    static void press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(target, key, mods);
+        QTest::qWait(5);
+    }
 };
+
+// Return then BackSpace at the start of a row of a long line joins an empty piece with the line
+// after it; Ctrl+Z and Ctrl+Y then go back and forth over each key, with the event loop running.
+TEST_F(LongLineAppTest, UndoAndRedoGoOverEachKeyAtAPieceBreak)
+{
+    activate();
+    const QString line = minified(5000);
+    TextEditor *ed = openDocument(line + "\n<P>end</P>");
+    ed->setFocus();
+    ASSERT_GE(pieceBreaks(*ed).size(), 4);
+    press(ed, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(ed, "X");
+    const QString typed = ed->text();
+    ASSERT_TRUE(same(typed, 'X' + line + "\n<P>end</P>"));
+    // The start of the second piece, as a click there puts the caret.
+    const int rowStart = pieceBreaks(*ed)[0];
+    ed->setSelStart(rowStart);
+    ASSERT_EQ(ed->textCursor().block().position(), rowStart + 1);
+    press(ed, Qt::Key_Return);
+    QString split = typed;
+    split.insert(rowStart, u'\n');
+    ASSERT_TRUE(same(ed->text(), split));
+    press(ed, Qt::Key_Backspace);
+    ASSERT_TRUE(same(ed->text(), typed));
+    EXPECT_EQ(ed->selStart(), rowStart);
+
+    const QString original = line + "\n<P>end</P>";
+    const QStringList back{split, typed, original, original};
+    for (int i = 0; i < back.size(); ++i) {
+        press(ed, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(same(ed->text(), back[i])) << "Ctrl+Z " << i + 1;
+    }
+    const QStringList forth{typed, split, typed, typed};
+    for (int i = 0; i < forth.size(); ++i) {
+        press(ed, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(same(ed->text(), forth[i])) << "Ctrl+Y " << i + 1;
+    }
+
+    // Typed after it, undone and redone: it comes back, and Edit, Undo goes over it too.
+    EXPECT_EQ(ed->selStart(), rowStart) << "the caret where the redone key left it";
+    for (const Qt::Key k : {Qt::Key_A, Qt::Key_B})
+        press(ed, k);
+    QString more = typed;
+    more.insert(rowStart, "ab");
+    ASSERT_TRUE(same(ed->text(), more));
+    press(ed, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(same(ed->text(), typed));
+    choose("mnuundel");
+    QTest::qWait(5);
+    EXPECT_TRUE(same(ed->text(), split));
+    press(ed, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(same(ed->text(), typed));
+    choose("mnuredo");
+    QTest::qWait(5);
+    EXPECT_TRUE(same(ed->text(), more));
+}
 
 // File, Open of a minified page, the status bar, Find, Change All and Save, as a user goes.
 TEST_F(LongLineAppTest, AMinifiedPageOnOneLineOpensEditsAndSavesByteForByte)
