@@ -426,6 +426,8 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
         TextEditor *editor;
         ~Repair() { editor->repairMarks(); }
     } repair{this};
+    if (moveByLine(event))
+        return;
     if (!m_breaks.empty()) {
         const int key = event->key();
         // A key that deletes one character (or a word) acts on the text, not on a piece break.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <utility>
 #include <vector>
 
 namespace tavro {
@@ -163,6 +165,11 @@ private:
     /// would take a single character out without an edit block, and put a mark right only after
     /// it); false for any other key.
     bool removeByKey(QKeyEvent *event);
+    /// Home, End, Up and Down on lines in pieces when lines do not wrap, done here as on a line of
+    /// one block; false for any other key.
+    bool moveByLine(QKeyEvent *event);
+    /// The first and last block of the line that holds the block.
+    std::pair<QTextBlock, QTextBlock> lineBlocks(QTextBlock block) const;
     /// Removes [from, to) (document positions) and gives the block left at `from` the mark its
     /// break says, inside the caller's edit block.
     void removeRange(QTextCursor &cursor, int from, int to);
@@ -184,6 +191,8 @@ private:
     bool m_hadBreaks = false;  // once a piece break was made, undo may bring one back
     bool m_settingText = false;
     bool m_undoing = false;    // an undo or redo brings back marks that were right
+    int m_goalColumn = 0;      // the column Up and Down keep, while the caret is where they left it
+    int m_goalAt = -1;
     int m_rightMargin = kNoWrap;
     QWidget *m_gutter = nullptr;
     std::function<int()> m_tagCase;

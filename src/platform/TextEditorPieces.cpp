@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -216,6 +217,80 @@ bool TextEditor::removeByKey(QKeyEvent *event)
         insertText(c, typed);
     c.endEditBlock();
     setTextCursor(c);
+    ensureCursorVisible();
+    event->accept();
+    return true;
+}
+
+std::pair<QTextBlock, QTextBlock> TextEditor::lineBlocks(QTextBlock block) const
+{
+    QTextBlock first = block;
+    while (continuesLine(first))
+        first = first.previous();
+    QTextBlock last = block;
+    while (continuesLine(last.next()))
+        last = last.next();
+    return {first, last};
+}
+
+bool TextEditor::moveByLine(QKeyEvent *event)
+{
+    if (m_breaks.empty() || lineWrapMode() != QPlainTextEdit::NoWrap)
+        return false;
+    enum class Move { Start, End, Up, Down } move;
+    bool select = false;
+    if (event->matches(QKeySequence::MoveToStartOfLine) || (select = event->matches(QKeySequence::SelectStartOfLine)))
+        move = Move::Start;
+    else if (event->matches(QKeySequence::MoveToEndOfLine) || (select = event->matches(QKeySequence::SelectEndOfLine)))
+        move = Move::End;
+    else if (event->matches(QKeySequence::MoveToPreviousLine) || (select = event->matches(QKeySequence::SelectPreviousLine)))
+        move = Move::Up;
+    else if (event->matches(QKeySequence::MoveToNextLine) || (select = event->matches(QKeySequence::SelectNextLine)))
+        move = Move::Down;
+    else
+        return false;
+    QTextCursor c = textCursor();
+    const auto [first, last] = lineBlocks(c.block());
+    const bool pieces = first != last;
+    const int lineStart = toText(first.position());
+    const auto lineEndOf = [this](const QTextBlock &b) { return toText(b.position() + b.length() - 1); };
+    int to = 0;
+    if (move == Move::Start || move == Move::End) {
+        if (!pieces)
+            return false;
+        to = move == Move::Start ? lineStart : lineEndOf(last);
+    } else {
+        const QTextBlock next = move == Move::Up ? first.previous() : last.next();
+        if (!next.isValid() && !pieces)
+            return false;
+        if (!next.isValid()) {
+            // No line there: as the control does, stay, or select to the line's start or end.
+            if (select) {
+                c.setPosition(move == Move::Up ? first.position() : last.position() + last.length() - 1,
+                              QTextCursor::KeepAnchor);
+                setTextCursor(c);
+            }
+            event->accept();
+            return true;
+        }
+        const auto [nextFirst, nextLast] = lineBlocks(next);
+        if (!pieces && nextFirst == nextLast)
+            return false; // two lines of one block each: the control's own way
+        const int column = c.position() == m_goalAt ? m_goalColumn : toText(c.position()) - lineStart;
+        const int nextStart = toText(nextFirst.position());
+        to = nextStart + qMin(column, lineEndOf(nextLast) - nextStart);
+        // Not inside a character: back to the start of the one the column falls in.
+        const QTextBlock in = document()->findBlock(toDocument(to, true));
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, in.text());
+        graphemes.setPosition(toDocument(to, true) - in.position());
+        if (!graphemes.isAtBoundary())
+            to -= toDocument(to, true) - in.position() - static_cast<int>(graphemes.toPreviousBoundary());
+        m_goalColumn = column;
+    }
+    c.setPosition(toDocument(to, true), select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(c);
+    if (move == Move::Up || move == Move::Down)
+        m_goalAt = c.position();
     ensureCursorVisible();
     event->accept();
     return true;

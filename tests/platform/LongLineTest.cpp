@@ -268,6 +268,71 @@ TEST(LongLineTest, TheGutterNumbersLinesFromAnyFirstRowShown)
     }
 }
 
+// With wrapping off, a line in pieces is one line to the keys that move by lines: Home and End
+// go to its start and end, Up and Down keep the column across it, as in a line of one block.
+TEST(LongLineTest, HomeEndUpAndDownMoveByLinesWhenLinesDoNotWrap)
+{
+    TextEditor ed;
+    ed.resize(600, 400);
+    new HtmlHighlighter(&ed);
+    ed.show();
+    const QString first = "<P>a</P>";
+    const QString text = first + "\n" + minified(6000) + "\nshort\n" + minified(3000, "b") + "\nend";
+    ed.setText(text);
+    ASSERT_GE(pieceBreaks(ed).size(), 7);
+    const int line2 = static_cast<int>(first.size()) + 1, line3 = line2 + 6001, line4 = line3 + 6, line5 = line4 + 3001;
+    struct Case
+    {
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int to;
+        int selected;
+    };
+    const Case cases[] = {
+        {line2 + 2500, Qt::Key_End, Qt::NoModifier, line3 - 1, 0},
+        {line2 + 2500, Qt::Key_Home, Qt::NoModifier, line2, 0},
+        {line2 + 100, Qt::Key_End, Qt::ShiftModifier, line3 - 1, 5900},
+        {line2 + 5000, Qt::Key_Home, Qt::ShiftModifier, line2, 5000},
+        {line4 + 1500, Qt::Key_End, Qt::NoModifier, line5 - 1, 0},
+        {line2 + 2500, Qt::Key_Up, Qt::NoModifier, line2 - 1, 0},
+        {3, Qt::Key_Down, Qt::NoModifier, line2 + 3, 0},
+        {line2 + 2500, Qt::Key_Down, Qt::NoModifier, line4 - 1, 0},
+        {line4 + 2500, Qt::Key_Up, Qt::NoModifier, line3 + 5, 0},
+        {line4 + 1024, Qt::Key_Down, Qt::NoModifier, line5 + 3, 0},
+        {line5 + 2, Qt::Key_Up, Qt::NoModifier, line4 + 2, 0},
+        {line2 + 1030, Qt::Key_Down, Qt::ShiftModifier, line3 + 5, 4976},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "from " << c.from << " key " << c.key);
+        ed.setSelStart(c.from);
+        QTest::keyClick(&ed, c.key, c.mods);
+        EXPECT_EQ(ed.selStart() + (c.selected && c.to > c.from ? ed.selLength() : 0), c.to);
+        EXPECT_EQ(ed.selLength(), c.selected);
+    }
+
+    // Down and Up again keep the column they started from, over a shorter line.
+    ed.setSelStart(line2 + 2500);
+    for (const int to : {line3 + 5, line4 + 2500, line5 + 3, line4 + 2500, line3 + 5, line2 + 2500}) {
+        QTest::keyClick(&ed, to > ed.selStart() ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(ed.selStart(), to);
+    }
+    // What is typed after End goes at the end of the line.
+    ed.setSelStart(line2 + 2500);
+    QTest::keyClick(&ed, Qt::Key_End);
+    QTest::keyClicks(&ed, "!");
+    QString expected = text;
+    expected.insert(line3 - 1, u'!');
+    EXPECT_TRUE(same(ed.text(), expected));
+
+    // Wrapped, a piece is rows as any wrapped line: End goes to the end of the row.
+    ed.setRightMargin(1440);
+    ed.setSelStart(line2 + 10);
+    QTest::keyClick(&ed, Qt::Key_End);
+    EXPECT_GT(ed.selStart(), line2 + 10);
+    EXPECT_LT(ed.selStart(), line2 + pieceBreaks(ed)[0] - line2 + 1);
+}
+
 class LongLineAppTest : public RunningAppFixture
 {
 protected:
