@@ -30,8 +30,40 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == QChar::ParagraphSeparator || c == u'\r' || c == QChar(0xFDD0) || c == QChar(0xFDD1);
 }
 
+/// The grapheme boundary (a place between characters as the user sees them) at or before `cut`
+/// and after `start`, which is one; the first after `cut` when there is none.
+qsizetype graphemeCut(QStringView line, qsizetype start, qsizetype cut)
+{
+    // Between two ASCII characters other than CR LF there is always one: no finder needed, which
+    // keeps cutting a minified page as fast as a plain scan.
+    const auto plain = [line](qsizetype i) {
+        return line[i - 1].unicode() < 0x80 && line[i].unicode() < 0x80 && !(line[i - 1] == u'\r' && line[i] == u'\n');
+    };
+    if (plain(cut))
+        return cut;
+    // From the nearest place before that is one for sure, so that the finder sees all it needs.
+    qsizetype from = cut - 1;
+    while (from > start && !plain(from))
+        --from;
+    // ... and up to the whole character after the cut (both halves of a surrogate pair).
+    const qsizetype to = cut + (line[cut].isHighSurrogate() && cut + 1 < line.size() ? 2 : 1);
+    QTextBoundaryFinder back(QTextBoundaryFinder::Grapheme, line.mid(from, to - from).toString());
+    back.setPosition(cut - from);
+    if (back.isAtBoundary())
+        return cut;
+    const qsizetype before = from + back.toPreviousBoundary();
+    if (before > start)
+        return before;
+    // One character as long as a piece (a letter under hundreds of marks): cut after it.
+    QTextBoundaryFinder ahead(QTextBoundaryFinder::Grapheme, line.mid(start).toString());
+    ahead.setPosition(cut - start);
+    const qsizetype after = ahead.toNextBoundary();
+    return after < 0 ? line.size() : start + after;
+}
+
 /// Where a line longer than the piece length is cut: after a ">" or a blank in the second half
-/// of each piece where there is one, so that tags mostly stay whole, never inside a surrogate pair.
+/// of each piece where there is one, so that tags mostly stay whole, and only between characters
+/// as the user sees them (as a wrapped line is broken).
 std::vector<qsizetype> pieceEnds(QStringView line)
 {
     std::vector<qsizetype> ends;
@@ -47,8 +79,9 @@ std::vector<qsizetype> pieceEnds(QStringView line)
                 break;
             }
         }
-        if (line[cut - 1].isHighSurrogate() && line[cut].isLowSurrogate())
-            --cut;
+        cut = graphemeCut(line, start, cut);
+        if (cut >= n)
+            break;
         ends.push_back(cut);
         start = cut;
     }

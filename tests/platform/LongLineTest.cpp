@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -265,6 +266,59 @@ TEST(LongLineTest, TheGutterNumbersLinesFromAnyFirstRowShown)
             shown << label.text;
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_EQ(shown, all.mid(first, shown.size())) << "view starting at block " << first;
+    }
+}
+
+// A line with no ">" or blank is cut where the piece length ends, but never inside a character
+// as the user sees it: not between surrogates, nor inside a letter with its accent, nor inside a
+// flag of two regional indicators. Each such line is cut at every offset of its characters.
+TEST(LongLineTest, PiecesAreCutBetweenCharactersAsTheUserSeesThem)
+{
+    const QString acute = QStringLiteral("e\u0301");
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"); // France
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString han = QString::fromUtf8("\xE4\xB8\xAD");
+    const QStringList units{acute, flag, smile, han, QStringLiteral("ab") + han + smile + acute + flag,
+                            QStringLiteral("e\u0301\u0302\u0303"), u'x' + flag + flag + flag};
+    for (const QString &unit : units) {
+        SCOPED_TRACE(unit.toStdString());
+        QString line;
+        while (line.size() < 6000)
+            line += unit;
+        for (const QString &lead : {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")}) {
+            TextEditor ed;
+            const QString text = "<P>\n" + lead + line + "\nend";
+            for (const bool pasted : {false, true}) {
+                if (pasted) {
+                    ed.setText({});
+                    ed.replaceSelection(text);
+                } else {
+                    ed.setText(text);
+                }
+                ASSERT_EQ(ed.text(), text);
+                const QList<int> breaks = pieceBreaks(ed);
+                ASSERT_GE(breaks.size(), 4);
+                QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+                for (const int at : breaks) {
+                    graphemes.setPosition(at);
+                    EXPECT_TRUE(graphemes.isAtBoundary()) << "cut at " << at << (pasted ? " pasted" : " opened");
+                }
+            }
+            // Delete at the character before the first cut takes it whole; Right goes over it.
+            ed.setText(text);
+            const int cut = pieceBreaks(ed).front();
+            {
+                QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+                graphemes.setPosition(cut);
+                const int before = static_cast<int>(graphemes.toPreviousBoundary());
+                ed.setSelStart(before);
+                QTest::keyClick(&ed, Qt::Key_Right);
+                EXPECT_EQ(ed.selStart(), cut);
+                ed.setSelStart(before);
+                QTest::keyClick(&ed, Qt::Key_Delete);
+                EXPECT_EQ(ed.text(), QString(text).remove(before, cut - before));
+            }
+        }
     }
 }
 
