@@ -464,6 +464,60 @@ TEST_F(LongLineAppTest, UndoAndRedoGoOverEachKeyAtAPieceBreak)
     EXPECT_TRUE(same(ed->text(), more));
 }
 
+/// Collects the warnings Qt prints while it lives.
+class Warnings
+{
+public:
+    Warnings() { s_previous = qInstallMessageHandler(&Warnings::record); }
+    ~Warnings() { qInstallMessageHandler(s_previous); }
+    static QStringList &seen()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            seen() << text;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// Cut of everything from the caret to the end of a large one-line page: the colouring of the
+// lines left in view asks nothing of the text that is gone.
+TEST_F(LongLineAppTest, CutToTheEndOfALargeOneLinePageWarnsOfNothing)
+{
+    activate();
+    const QString line = minified(400000);
+    for (const int from : {0, 5000, 398000}) {
+        SCOPED_TRACE(from);
+        TextEditor *ed = openDocument(line);
+        ed->setFocus();
+        ed->setSelStart(from);
+        press(ed, Qt::Key_End, Qt::ControlModifier);
+        press(ed, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        ed->setSelStart(from);
+        Warnings::seen().clear();
+        Warnings warnings;
+        press(ed, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(ed->selLength(), line.size() - from);
+        press(ed, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_TRUE(same(ed->text(), line.left(from)));
+        EXPECT_EQ(QApplication::clipboard()->text().size(), line.size() - from);
+        press(ed, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(same(ed->text(), line));
+        choose("mnusa");
+        choose("mnucut");
+        QTest::qWait(5);
+        EXPECT_EQ(ed->text(), QString());
+        EXPECT_EQ(Warnings::seen(), QStringList());
+    }
+}
+
 // File, Open of a minified page, the status bar, Find, Change All and Save, as a user goes.
 TEST_F(LongLineAppTest, AMinifiedPageOnOneLineOpensEditsAndSavesByteForByte)
 {
