@@ -5,6 +5,7 @@
 #include "PaletteColours.h"
 
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -469,6 +470,20 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
     if (m_hadBreaks && removeByKey(event))
         return;
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Text an input method gives in place of a selection goes in as typing over it does, with the
+    // marks right in the same undo step.
+    if (m_hadBreaks && !isReadOnly() && textCursor().hasSelection() && !event->commitString().isEmpty()
+        && event->preeditString().isEmpty() && event->replacementLength() == 0) {
+        replaceSelection(event->commitString());
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void TextEditor::mousePressEvent(QMouseEvent *event)

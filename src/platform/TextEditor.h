@@ -136,6 +136,7 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -165,6 +166,8 @@ private:
     /// would take a single character out without an edit block, and put a mark right only after
     /// it); false for any other key.
     bool removeByKey(QKeyEvent *event);
+    /// Whether the key types its text.
+    static bool isTyping(const QKeyEvent *event);
     /// Home, End, Up and Down on lines in pieces when lines do not wrap, done here as on a line of
     /// one block; false for any other key.
     bool moveByLine(QKeyEvent *event);

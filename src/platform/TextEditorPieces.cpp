@@ -203,6 +203,21 @@ void TextEditor::removeRange(QTextCursor &cursor, int from, int to)
         cursor.setBlockFormat(joined ? pieceFormat() : QTextBlockFormat());
 }
 
+bool TextEditor::isTyping(const QKeyEvent *event)
+{
+    // What the control takes for typing (as its input control does).
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const char32_t c = text.toUcs4().value(0);
+    if (QChar::category(c) == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return QChar::isPrint(c) || QChar::category(c) == QChar::Other_PrivateUse || c == u'\t';
+}
+
 bool TextEditor::removeByKey(QKeyEvent *event)
 {
     if (isReadOnly())
@@ -211,8 +226,7 @@ bool TextEditor::removeByKey(QKeyEvent *event)
     const int key = event->key();
     QTextCursor c = textCursor();
     const QString typed = event->text();
-    const bool typing = !typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t')
-                        && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool typing = isTyping(event);
     int from = c.selectionStart(), to = c.selectionEnd();
     if (event->matches(QKeySequence::Cut)) {
         if (!c.hasSelection())
@@ -314,10 +328,13 @@ bool TextEditor::moveByLine(QKeyEvent *event)
         to = nextStart + qMin(column, lineEndOf(nextLast) - nextStart);
         // Not inside a character: back to the start of the one the column falls in.
         const QTextBlock in = document()->findBlock(toDocument(to, true));
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, in.text());
-        graphemes.setPosition(toDocument(to, true) - in.position());
-        if (!graphemes.isAtBoundary())
-            to -= toDocument(to, true) - in.position() - static_cast<int>(graphemes.toPreviousBoundary());
+        const int offset = toDocument(to, true) - in.position();
+        if (offset > 0 && offset < in.length() - 1) {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, in.text());
+            graphemes.setPosition(offset);
+            if (!graphemes.isAtBoundary())
+                to -= offset - static_cast<int>(graphemes.toPreviousBoundary());
+        }
         m_goalColumn = column;
     }
     c.setPosition(toDocument(to, true), select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);

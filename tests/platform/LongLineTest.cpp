@@ -379,6 +379,15 @@ TEST(LongLineTest, HomeEndUpAndDownMoveByLinesWhenLinesDoNotWrap)
     expected.insert(line3 - 1, u'!');
     EXPECT_TRUE(same(ed.text(), expected));
 
+    // Down from a line in pieces onto an empty last line, and Up back.
+    ed.setText(minified(3000) + "\n");
+    ed.setSelStart(2500);
+    QTest::keyClick(&ed, Qt::Key_Down);
+    EXPECT_EQ(ed.selStart(), 3001);
+    QTest::keyClick(&ed, Qt::Key_Up);
+    EXPECT_EQ(ed.selStart(), 2500);
+    ed.setText(text);
+
     // Wrapped, a piece is rows as any wrapped line: End goes to the end of the row.
     ed.setRightMargin(1440);
     ed.setSelStart(line2 + 10);
