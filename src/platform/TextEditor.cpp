@@ -427,7 +427,7 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
         TextEditor *editor;
         ~Repair() { editor->repairMarks(); }
     } repair{this};
-    if (moveByLine(event))
+    if (moveByLine(event) || moveByWord(event))
         return;
     if (!m_breaks.empty()) {
         const int key = event->key();

@@ -171,6 +171,11 @@ private:
     /// Home, End, Up and Down on lines in pieces when lines do not wrap, done here as on a line of
     /// one block; false for any other key.
     bool moveByLine(QKeyEvent *event);
+    /// Ctrl+Left and Ctrl+Right (with Shift too) on lines in pieces, done here; false for any other key.
+    bool moveByWord(QKeyEvent *event);
+    /// Where a word key from a document position goes on a line in pieces (-1 elsewhere, and at
+    /// the line's end going forward or its start going back: the control's way then).
+    int wordEdge(int from, bool forward) const;
     /// The first and last block of the line that holds the block.
     std::pair<QTextBlock, QTextBlock> lineBlocks(QTextBlock block) const;
     /// Removes [from, to) (document positions) and gives the block left at `from` the mark its

@@ -234,9 +234,13 @@ bool TextEditor::removeByKey(QKeyEvent *event)
         copy();
     } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
         if (!c.hasSelection()) {
-            c.movePosition(event->matches(QKeySequence::DeleteStartOfWord) ? QTextCursor::PreviousWord
-                                                                            : QTextCursor::NextWord,
-                           QTextCursor::KeepAnchor);
+            // To the word's edge across piece breaks, as in a line of one block.
+            const bool forward = event->matches(QKeySequence::DeleteEndOfWord);
+            const int edge = wordEdge(c.position(), forward);
+            if (edge >= 0)
+                c.setPosition(edge, QTextCursor::KeepAnchor);
+            else
+                c.movePosition(forward ? QTextCursor::NextWord : QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
             from = c.selectionStart();
             to = c.selectionEnd();
         }
@@ -278,6 +282,74 @@ std::pair<QTextBlock, QTextBlock> TextEditor::lineBlocks(QTextBlock block) const
     while (continuesLine(last.next()))
         last = last.next();
     return {first, last};
+}
+
+int TextEditor::wordEdge(int from, bool forward) const
+{
+    const auto [first, last] = lineBlocks(document()->findBlock(from));
+    if (first == last)
+        return -1;
+    QString line;
+    for (QTextBlock b = first;; b = b.next()) {
+        line += b.text();
+        if (b == last)
+            break;
+    }
+    const int lineStart = toText(first.position());
+    int at = toText(from) - lineStart;
+    const int n = static_cast<int>(line.size());
+    if (forward ? at >= n : at <= 0)
+        return -1; // to the next or previous line, as the control goes
+    // The control's own rule for a word, on the line's whole text: a run of characters that are
+    // neither blank nor separator, or a run of separators, and the blanks after it (before it,
+    // going back).
+    const auto blank = [&line](int i) { return line[i].isSpace(); };
+    const auto separator = [&line](int i) {
+        return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(line[i]);
+    };
+    if (forward) {
+        if (separator(at)) {
+            while (at < n && separator(at))
+                ++at;
+        } else {
+            while (at < n && !blank(at) && !separator(at))
+                ++at;
+        }
+        while (at < n && blank(at))
+            ++at;
+    } else {
+        while (at > 0 && blank(at - 1))
+            --at;
+        if (at > 0 && separator(at - 1)) {
+            while (at > 0 && separator(at - 1))
+                --at;
+        } else {
+            while (at > 0 && !blank(at - 1) && !separator(at - 1))
+                --at;
+        }
+    }
+    return toDocument(lineStart + at, true);
+}
+
+bool TextEditor::moveByWord(QKeyEvent *event)
+{
+    if (m_breaks.empty())
+        return false;
+    bool select = false;
+    bool forward = false;
+    if (event->matches(QKeySequence::MoveToNextWord) || (select = event->matches(QKeySequence::SelectNextWord)))
+        forward = true;
+    else if (!event->matches(QKeySequence::MoveToPreviousWord) && !(select = event->matches(QKeySequence::SelectPreviousWord)))
+        return false;
+    QTextCursor c = textCursor();
+    const int to = wordEdge(c.position(), forward);
+    if (to < 0)
+        return false;
+    c.setPosition(to, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(c);
+    ensureCursorVisible();
+    event->accept();
+    return true;
 }
 
 bool TextEditor::moveByLine(QKeyEvent *event)

@@ -322,6 +322,55 @@ TEST(LongLineTest, PiecesAreCutBetweenCharactersAsTheUserSeesThem)
     }
 }
 
+// Ctrl+BackSpace, Ctrl+Delete, Ctrl+Left and Ctrl+Right act on words of the text, across piece
+// breaks, as they do in the same line held in one block (a plain text control is the referee).
+TEST(LongLineTest, WordKeysGoAcrossPieceBreaksAsInALineOfOneBlock)
+{
+    QString letters;
+    while (letters.size() < 5000)
+        letters += QStringLiteral("abcdefghij");
+    QString words;
+    while (words.size() < 5000)
+        words += QStringLiteral("alpha beta-gamma, delta ");
+    for (const QString &line : {letters, minified(5000), words}) {
+        const QString text = "<P>\n" + line + "\nend";
+        TextEditor ed;
+        ed.setText(text);
+        const QList<int> breaks = pieceBreaks(ed);
+        ASSERT_GE(breaks.size(), 3);
+        QPlainTextEdit plain;
+        plain.setLineWrapMode(QPlainTextEdit::NoWrap);
+        plain.setPlainText(text);
+        for (const int cut : breaks.mid(0, 3)) {
+            for (const int at : {cut - 2, cut, cut + 3}) {
+                using Key = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+                const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+                for (const auto &[key, mods] : {Key{Qt::Key_Backspace, ctrl}, Key{Qt::Key_Delete, ctrl}, Key{Qt::Key_Left, ctrl},
+                                                Key{Qt::Key_Right, ctrl}, Key{Qt::Key_Left, ctrl | shift}}) {
+                    SCOPED_TRACE(::testing::Message() << "key " << key << " at " << at << " (cut " << cut << ")");
+                    ed.setText(text);
+                    ed.setSelStart(at);
+                    plain.setPlainText(text);
+                    QTextCursor c = plain.textCursor();
+                    c.setPosition(at);
+                    plain.setTextCursor(c);
+                    QTest::keyClick(&ed, key, mods);
+                    QTest::keyClick(&plain, key, mods);
+                    ASSERT_TRUE(same(ed.text(), plain.toPlainText()));
+                    EXPECT_EQ(ed.selStart(), plain.textCursor().selectionStart());
+                    EXPECT_EQ(ed.selLength(), plain.textCursor().selectionEnd() - plain.textCursor().selectionStart());
+                }
+            }
+        }
+        // And undone in one step each.
+        ed.setText(text);
+        ed.setSelStart(breaks[0] + 3);
+        QTest::keyClick(&ed, Qt::Key_Backspace, Qt::ControlModifier);
+        ed.undo();
+        EXPECT_TRUE(same(ed.text(), text));
+    }
+}
+
 // With wrapping off, a line in pieces is one line to the keys that move by lines: Home and End
 // go to its start and end, Up and Down keep the column across it, as in a line of one block.
 TEST(LongLineTest, HomeEndUpAndDownMoveByLinesWhenLinesDoNotWrap)
