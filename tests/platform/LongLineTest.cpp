@@ -428,6 +428,26 @@ TEST(LongLineTest, HomeEndUpAndDownMoveByLinesWhenLinesDoNotWrap)
     expected.insert(line3 - 1, u'!');
     EXPECT_TRUE(same(ed.text(), expected));
 
+    // Page Down and Page Up go by rows on screen, a piece being a row: wherever they stop, the
+    // caret is at a place of the text, a selection made with them is that text, and what is typed
+    // goes there.
+    expected = ed.text();
+    ed.setSelStart(2);
+    for (const Qt::Key k : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_PageUp}) {
+        const int from = ed.selStart();
+        QTest::keyClick(&ed, k, Qt::ShiftModifier);
+        const int start = ed.selStart(), length = ed.selLength();
+        EXPECT_EQ(ed.selText(), expected.mid(start, length));
+        EXPECT_TRUE(start == from || start + length == from) << "the anchor stays";
+        if (length > 0) // Right or Left leaves the caret at that end of the selection
+            QTest::keyClick(&ed, k == Qt::Key_PageDown ? Qt::Key_Right : Qt::Key_Left);
+        const int at = ed.selStart();
+        EXPECT_EQ(at, k == Qt::Key_PageDown ? start + length : start);
+        EXPECT_EQ(ed.selLength(), 0);
+        QTest::keyClicks(&ed, "Q");
+        EXPECT_TRUE(same(ed.text(), expected.insert(at, u'Q')));
+    }
+
     // Down from a line in pieces onto an empty last line, and Up back.
     ed.setText(minified(3000) + "\n");
     ed.setSelStart(2500);
@@ -573,6 +593,66 @@ TEST_F(LongLineAppTest, CutToTheEndOfALargeOneLinePageWarnsOfNothing)
         QTest::qWait(5);
         EXPECT_EQ(ed->text(), QString());
         EXPECT_EQ(Warnings::seen(), QStringList());
+    }
+}
+
+// Pages on one line in each encoding and line-break style: keys at a piece break, undo and redo,
+// then Save writes the file's own bytes with only the typed character added.
+TEST_F(LongLineAppTest, KeysAtAPieceBreakKeepEachEncodingOnSave)
+{
+    activate();
+    QString line;
+    while (line.size() < 5000)
+        line += QString::fromUtf8("<b title=\"caf\xC3\xA9\">cr\xC3\xA8me \xE2\x82\xAC</b>");
+    const auto windows1252 = [](const QString &text) {
+        QByteArray out;
+        for (const QChar c : text)
+            out += c == QChar(0x20AC) ? '\x80' : static_cast<char>(c.unicode());
+        return out;
+    };
+    const auto utf8 = [](const QString &text) { return text.toUtf8(); };
+    struct Case
+    {
+        const char *name;
+        QByteArray bom;
+        std::function<QByteArray(const QString &)> encode;
+        QString lineBreak;
+    };
+    const Case cases[] = {{"utf-8 with BOM, CR LF", "\xEF\xBB\xBF", utf8, "\r\n"},
+                          {"windows-1252, LF", "", windows1252, "\n"},
+                          {"windows-1252, CR LF", "", windows1252, "\r\n"},
+                          {"utf-8, CR", "", utf8, "\r"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytesOf = [&](const QString &text) { return c.bom + c.encode(QString(text).replace("\n", c.lineBreak)); };
+        const QString text = line + "\n<P>end</P>\n";
+        const QString path = writeFile(QStringLiteral("page%1.html").arg(&c - cases), bytesOf(text));
+        dialogs->expect(ScriptedCommonDialogs::Kind::Open, path);
+        choose("mnuopen");
+        TextEditor *ed = activeEditor();
+        ASSERT_NE(ed, nullptr);
+        ASSERT_TRUE(same(ed->text(), text));
+        ed->setFocus();
+        const int cut = pieceBreaks(*ed).at(1);
+        ed->setSelStart(cut);
+        press(ed, Qt::Key_Return);
+        press(ed, Qt::Key_Backspace);
+        QTest::sendKeyEvent(QTest::Click, ed, Qt::Key_Eacute, QString(QChar(0xE9)), Qt::NoModifier);
+        QTest::qWait(5);
+        press(ed, Qt::Key_Z, Qt::ControlModifier);
+        press(ed, Qt::Key_Z, Qt::ControlModifier);
+        QString split = text;
+        EXPECT_TRUE(same(ed->text(), split.insert(cut, u'\n')));
+        press(ed, Qt::Key_Y, Qt::ControlModifier);
+        press(ed, Qt::Key_Y, Qt::ControlModifier);
+        QString typed = text;
+        typed.insert(cut, QChar(0xE9));
+        EXPECT_TRUE(same(ed->text(), typed));
+        choose("mnusave");
+        EXPECT_TRUE(messages->shown.empty());
+        EXPECT_EQ(fileBytes(path), bytesOf(typed));
+        choose("mnuclos");
+        QTest::qWait(5);
     }
 }
 
