@@ -315,6 +315,7 @@ QString TextEditor::textBetween(const QTextCursor &c) const
 
 void TextEditor::setSelStart(int position)
 {
+    m_goalAt = -1;
     QTextCursor c = textCursor();
     c.setPosition(toDocument(qBound(0, position, textLength()), true));
     setTextCursor(c);
@@ -327,6 +328,7 @@ void TextEditor::setSelLength(int length)
 
 void TextEditor::select(int start, int length)
 {
+    m_goalAt = -1;
     const int n = textLength();
     start = qBound(0, start, n);
     const int end = qBound(start, start + qMax(0, length), n);
@@ -411,7 +413,11 @@ bool TextEditor::event(QEvent *event)
 
 void TextEditor::keyPressEvent(QKeyEvent *event)
 {
-    if (!isReadOnly() && (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
+    if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down)
+        m_goalAt = -1; // the column Up and Down keep is the caret's again
+    // (The key bindings are looked up only for keys with Ctrl or Alt: not for each letter typed.)
+    if (!isReadOnly() && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
         if (event->matches(QKeySequence::Undo))
             undo();
         else
@@ -470,6 +476,9 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
     if (m_hadBreaks && removeByKey(event))
         return;
     QPlainTextEdit::keyPressEvent(event);
+    // Up and Down between lines of one block each keep on the column kept from a line in pieces.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && m_goalAt >= 0)
+        m_goalAt = textCursor().position();
 }
 
 void TextEditor::inputMethodEvent(QInputMethodEvent *event)
@@ -488,6 +497,7 @@ void TextEditor::inputMethodEvent(QInputMethodEvent *event)
 
 void TextEditor::mousePressEvent(QMouseEvent *event)
 {
+    m_goalAt = -1;
     if (event->button() == Qt::RightButton) {
         emit rightButtonPressed(event->globalPosition().toPoint());
         event->accept();

@@ -225,14 +225,16 @@ bool TextEditor::removeByKey(QKeyEvent *event)
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     QTextCursor c = textCursor();
-    const QString typed = event->text();
-    const bool typing = isTyping(event);
+    bool typing = false;
     int from = c.selectionStart(), to = c.selectionEnd();
-    if (event->matches(QKeySequence::Cut)) {
+    // Key bindings looked up only for keys they can be (not for each letter typed).
+    const bool deleting = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+    const bool bound = (mods & (Qt::ControlModifier | Qt::ShiftModifier)) && (deleting || key == Qt::Key_X || key == Qt::Key_F20);
+    if (bound && event->matches(QKeySequence::Cut)) {
         if (!c.hasSelection())
             return false;
         copy();
-    } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
+    } else if (bound && (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord))) {
         if (!c.hasSelection()) {
             // To the word's edge across piece breaks, as in a line of one block.
             const bool forward = event->matches(QKeySequence::DeleteEndOfWord);
@@ -244,7 +246,7 @@ bool TextEditor::removeByKey(QKeyEvent *event)
             from = c.selectionStart();
             to = c.selectionEnd();
         }
-    } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+    } else if (deleting) {
         if (!c.hasSelection()) {
             // Only the break between two blocks; a character inside one the control takes out
             // as it always does (consecutive ones make one undo step).
@@ -255,7 +257,7 @@ bool TextEditor::removeByKey(QKeyEvent *event)
             else
                 return false;
         }
-    } else if (!(typing && c.hasSelection())) {
+    } else if (!c.hasSelection() || !(typing = isTyping(event))) {
         return false;
     }
     if (from < 0 || to <= from) {
@@ -265,7 +267,7 @@ bool TextEditor::removeByKey(QKeyEvent *event)
     c.beginEditBlock();
     removeRange(c, from, to);
     if (typing)
-        insertText(c, typed);
+        insertText(c, event->text());
     c.endEditBlock();
     setTextCursor(c);
     ensureCursorVisible();
@@ -333,7 +335,7 @@ int TextEditor::wordEdge(int from, bool forward) const
 
 bool TextEditor::moveByWord(QKeyEvent *event)
 {
-    if (m_breaks.empty())
+    if (m_breaks.empty() || (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right))
         return false;
     bool select = false;
     bool forward = false;
@@ -354,7 +356,9 @@ bool TextEditor::moveByWord(QKeyEvent *event)
 
 bool TextEditor::moveByLine(QKeyEvent *event)
 {
-    if (m_breaks.empty() || lineWrapMode() != QPlainTextEdit::NoWrap)
+    const int key = event->key();
+    if (m_breaks.empty() || lineWrapMode() != QPlainTextEdit::NoWrap
+        || (key != Qt::Key_Home && key != Qt::Key_End && key != Qt::Key_Up && key != Qt::Key_Down))
         return false;
     enum class Move { Start, End, Up, Down } move;
     bool select = false;

@@ -227,6 +227,7 @@ QString LongLineKeys::step(std::mt19937 &random, Model &m)
         if (!shift && m.caret != m.anchor) {
             // Where the control leaves a selection it collapses is its own matter.
             m.caret = m.anchor = caret();
+            m.goalColumn = -1;
         } else {
             moved(left ? m.previousGrapheme(m.caret) : m.nextGrapheme(m.caret));
         }
@@ -241,10 +242,10 @@ QString LongLineKeys::step(std::mt19937 &random, Model &m)
         const bool pieces = inPieces(start, end) || (nextStart >= 0 && inPieces(nextStart, m.lineEnd(nextStart)));
         key(up ? Qt::Key_Up : Qt::Key_Down, select);
         if (!pieces) {
-            // Lines of one block each: the control's own way, by the width of the text.
+            // Lines of one block each: the control's own way, by the width of the text (a column
+            // kept from a line in pieces is kept on).
             m.caret = caret();
             m.anchor = anchor();
-            m.goalColumn = -1;
         } else if (nextStart < 0) {
             if (shift)
                 moved(up ? start : end);
@@ -263,6 +264,7 @@ QString LongLineKeys::step(std::mt19937 &random, Model &m)
     }
     case 10:
         key(Qt::Key_C, Qt::ControlModifier);
+        m.goalColumn = -1;
         if (m.caret != m.anchor)
             m_clipboard = m.text.mid(m.selStart(), m.selEnd() - m.selStart());
         return "Ctrl+C";
