@@ -20,10 +20,15 @@ namespace tavro {
 /// Which block breaks are piece breaks is known here (m_breaks) and kept through every change:
 /// a break that a change leaves in place stays what it was, and the ones a change puts in are
 /// told by the block after them, whose block format says whether it continues its line. The
-/// control's undo keeps block formats, so undo and redo bring back what they say. The one thing
-/// the control gets wrong is a removal that begins at the start of a block and takes its end: the
-/// block left there gets the format of the last block the removal reached, so its mark is put
-/// right after each change (in the same undo step).
+/// control's undo keeps block formats, so undo and redo bring back what they say, and what they
+/// bring back is taken for what it is. The one thing the control gets wrong is a removal that
+/// begins at the start of a block and takes its end: the block left there gets the format of the
+/// last block the removal reached. Removals made here (the keys that take text out included) are
+/// arranged so that it comes out right, inside the step of the change; one the control makes by
+/// itself has its mark put right after it, joined to its undo step.
+///
+/// The word keys, and with lines not wrapping Home, End, Up and Down, treat a line in pieces as
+/// one line, as they do a line of one block; wrapped, its pieces are rows like any other.
 class TextEditor : public QPlainTextEdit
 {
     Q_OBJECT
