@@ -475,6 +475,11 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
     }
     if (m_hadBreaks && removeByKey(event))
         return;
+    if (!m_breaks.empty() && textCursor().atBlockStart() && isTyping(event)) {
+        QTextCursor c = textCursor();
+        if (beforeBreakFor(c, event->text()))
+            setTextCursor(c);
+    }
     QPlainTextEdit::keyPressEvent(event);
     // Up and Down between lines of one block each keep on the column kept from a line in pieces.
     if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && m_goalAt >= 0)

@@ -171,6 +171,10 @@ private:
     /// would take a single character out without an edit block, and put a mark right only after
     /// it); false for any other key.
     bool removeByKey(QKeyEvent *event);
+    /// Moves a caret at the start of a piece to the end of the piece before when `text`, put in
+    /// there, would begin with a mark that belongs to the character before the break (a piece
+    /// break is only between characters as the user sees them); true when it moved.
+    bool beforeBreakFor(QTextCursor &cursor, QStringView text) const;
     /// Whether the key types its text.
     static bool isTyping(const QKeyEvent *event);
     /// Home, End, Up and Down on lines in pieces when lines do not wrap, done here as on a line of

@@ -563,8 +563,26 @@ void TextEditor::setText(const QString &text)
         updateGutterWidth();
 }
 
+bool TextEditor::beforeBreakFor(QTextCursor &cursor, QStringView text) const
+{
+    if (text.isEmpty() || cursor.hasSelection() || !cursor.atBlockStart() || !continuesLine(cursor.block()))
+        return false;
+    const QTextBlock before = cursor.block().previous();
+    if (before.length() <= 1)
+        return false;
+    // A mark (an accent, a joiner, the second half of a flag) goes with the character before it.
+    const QString tail = before.text().right(8);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, tail + text.left(8).toString());
+    graphemes.setPosition(tail.size());
+    if (graphemes.isAtBoundary())
+        return false;
+    cursor.setPosition(before.position() + before.length() - 1);
+    return true;
+}
+
 void TextEditor::insertText(QTextCursor &cursor, QStringView text)
 {
+    beforeBreakFor(cursor, text); // the same place in the text, in the piece before
     const qsizetype n = text.size();
     for (qsizetype start = 0;;) {
         qsizetype end = start;

@@ -371,6 +371,42 @@ TEST(LongLineTest, WordKeysGoAcrossPieceBreaksAsInALineOfOneBlock)
     }
 }
 
+// A mark typed or pasted right after a piece break goes with the character before the break.
+TEST(LongLineTest, AMarkPutInAfterAPieceBreakStaysWithItsCharacter)
+{
+    QString line;
+    while (line.size() < 5000)
+        line += QStringLiteral("abcdefghij");
+    const QString text = "<P>\n" + line + "\nend";
+    for (const QString &mark : {QStringLiteral("\u0301"), QStringLiteral("\u0301x"), QStringLiteral("\u200D")}) {
+        for (const bool typed : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << mark.toStdString() << (typed ? " typed" : " pasted"));
+            TextEditor ed;
+            ed.setText(text);
+            const int cut = pieceBreaks(ed).at(1);
+            ed.setSelStart(cut);
+            if (typed)
+                QTest::sendKeyEvent(QTest::Click, &ed, Qt::Key_unknown, mark, Qt::NoModifier);
+            else
+                ed.replaceSelection(mark);
+            QString expected = text;
+            expected.insert(cut, mark);
+            ASSERT_EQ(ed.text(), expected);
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, expected);
+            for (const int at : pieceBreaks(ed)) {
+                graphemes.setPosition(at);
+                EXPECT_TRUE(graphemes.isAtBoundary()) << "break at " << at;
+            }
+            // Delete at the letter takes it with its mark.
+            ed.setSelStart(cut - 1);
+            QTest::keyClick(&ed, Qt::Key_Delete);
+            graphemes.setPosition(cut - 1);
+            const int next = static_cast<int>(graphemes.toNextBoundary());
+            EXPECT_EQ(ed.text(), QString(expected).remove(cut - 1, next - cut + 1));
+        }
+    }
+}
+
 // With wrapping off, a line in pieces is one line to the keys that move by lines: Home and End
 // go to its start and end, Up and Down keep the column across it, as in a line of one block.
 TEST(LongLineTest, HomeEndUpAndDownMoveByLinesWhenLinesDoNotWrap)
