@@ -292,10 +292,18 @@ void HtmlHighlighter::colour(int first, int last)
 
 void HtmlHighlighter::colourVisibleLines()
 {
-    const QTextBlock top = m_editor->cursorForPosition(QPoint(0, 0)).block();
-    const QTextBlock bottom = m_editor->cursorForPosition(QPoint(0, m_editor->viewport()->height())).block();
-    if (top.isValid() && bottom.isValid())
-        colour(top.blockNumber(), bottom.blockNumber() + 1);
+    // While a change is reported, the layout has not seen it yet: a position asked of it can be
+    // one the text no longer has. The lines shown at the last look stand for the lines in view
+    // then (the paint that follows colours what else comes into view).
+    if (!m_inChange) {
+        const QTextBlock top = m_editor->cursorForPosition(QPoint(0, 0)).block();
+        const QTextBlock bottom = m_editor->cursorForPosition(QPoint(0, m_editor->viewport()->height())).block();
+        if (!top.isValid() || !bottom.isValid())
+            return;
+        m_shownFirst = top.blockNumber();
+        m_shownLast = bottom.blockNumber() + 1;
+    }
+    colour(m_shownFirst, m_shownLast);
 }
 
 QColor HtmlHighlighter::colourFor(Kind kind, const QColor &background)

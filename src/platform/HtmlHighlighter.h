@@ -71,6 +71,8 @@ private:
     int m_firstStale = 0; // line states before this block are up to date
     bool m_applying = false;
     bool m_inChange = false; // colouring while a change of the text is reported
+    int m_shownFirst = 0;    // the lines in view when last looked at (block numbers)
+    int m_shownLast = -1;
 };
 
 } // namespace tavro

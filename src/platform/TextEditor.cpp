@@ -6,6 +6,7 @@
 #include "TextFile.h"
 
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -317,6 +318,7 @@ QString TextEditor::textBetween(const QTextCursor &c) const
 
 void TextEditor::setSelStart(int position)
 {
+    m_goalAt = -1;
     QTextCursor c = textCursor();
     c.setPosition(toDocument(qBound(0, position, textLength()), true));
     setTextCursor(c);
@@ -329,6 +331,7 @@ void TextEditor::setSelLength(int length)
 
 void TextEditor::select(int start, int length)
 {
+    m_goalAt = -1;
     const int n = textLength();
     start = qBound(0, start, n);
     const int end = qBound(start, start + qMax(0, length), n);
@@ -414,6 +417,19 @@ bool TextEditor::event(QEvent *event)
 
 void TextEditor::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down)
+        m_goalAt = -1; // the column Up and Down keep is the caret's again
+    // (The key bindings are looked up only for keys with Ctrl or Alt: not for each letter typed.)
+    if (!isReadOnly() && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
+        if (event->matches(QKeySequence::Undo))
+            undo();
+        else
+            redo();
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
     repairMarks();
     // Whatever the key changed, the marks are right again before the next one.
     struct Repair
@@ -421,6 +437,8 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
         TextEditor *editor;
         ~Repair() { editor->repairMarks(); }
     } repair{this};
+    if (moveByLine(event) || moveByWord(event))
+        return;
     if (!m_breaks.empty()) {
         const int key = event->key();
         // A key that deletes one character (or a word) acts on the text, not on a piece break.
@@ -468,11 +486,42 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (m_hadBreaks && removeByKey(event))
+        return;
+    if (!m_breaks.empty() && textCursor().atBlockStart() && isTyping(event)) {
+        QTextCursor c = textCursor();
+        if (beforeBreakFor(c, event->text()))
+            setTextCursor(c);
+    }
     QPlainTextEdit::keyPressEvent(event);
+    // Up and Down between lines of one block each keep on the column kept from a line in pieces.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && m_goalAt >= 0)
+        m_goalAt = textCursor().position();
+}
+
+void TextEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    const bool committed = !event->commitString().isEmpty() && event->preeditString().isEmpty()
+                           && event->replacementLength() == 0;
+    // A stand-in composed by an input method is a character typed in, as from the keyboard.
+    if (committed && putInComposedStandIns(event->commitString())) {
+        event->accept();
+        return;
+    }
+    // Text an input method gives in place of a selection goes in as typing over it does, with the
+    // marks right in the same undo step.
+    if (m_hadBreaks && !isReadOnly() && textCursor().hasSelection() && committed) {
+        replaceSelection(event->commitString());
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void TextEditor::mousePressEvent(QMouseEvent *event)
 {
+    m_goalAt = -1;
     if (event->button() == Qt::RightButton) {
         emit rightButtonPressed(event->globalPosition().toPoint());
         event->accept();

@@ -3,7 +3,9 @@
 #include "TextSnapshot.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tavro {
@@ -21,10 +23,15 @@ namespace tavro {
 /// Which block breaks are piece breaks is known here (m_breaks) and kept through every change:
 /// a break that a change leaves in place stays what it was, and the ones a change puts in are
 /// told by the block after them, whose block format says whether it continues its line. The
-/// control's undo keeps block formats, so undo and redo bring back what they say. The one thing
-/// the control gets wrong is a removal that begins at the start of a block and takes its end: the
-/// block left there gets the format of the last block the removal reached, so its mark is put
-/// right after each change (in the same undo step).
+/// control's undo keeps block formats, so undo and redo bring back what they say, and what they
+/// bring back is taken for what it is. The one thing the control gets wrong is a removal that
+/// begins at the start of a block and takes its end: the block left there gets the format of the
+/// last block the removal reached. Removals made here (the keys that take text out included) are
+/// arranged so that it comes out right, inside the step of the change; one the control makes by
+/// itself has its mark put right after it, joined to its undo step.
+///
+/// The word keys, and with lines not wrapping Home, End, Up and Down, treat a line in pieces as
+/// one line, as they do a line of one block; wrapped, its pieces are rows like any other.
 class TextEditor : public QPlainTextEdit
 {
     Q_OBJECT
@@ -70,6 +77,10 @@ public:
     void setSelStart(int position);  // collapses the selection there
     void setSelLength(int length);   // from the current start
     void select(int start, int length);
+    /// Undo and Redo of the control, which take the piece marks they bring back for what they are.
+    void undo();
+    void redo();
+
     /// Replaces the selection (or inserts at the caret) as one undo step; the caret ends after it.
     void replaceSelection(const QString &text);
     /// Replaces each [at, at + length) with `with`, as one undo step. `at` is in ascending order,
@@ -166,12 +177,12 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -185,6 +196,9 @@ private:
     /// The positions of the typed stand-ins in [start, start + length) of the text, from start.
     std::vector<qsizetype> typedIn(int start, int length) const;
     static std::vector<qsizetype> allStandIns(QStringView text);
+    /// In a document that shows its bytes: text an input method composed that holds stand-ins goes
+    /// in as typed (true); false, having done nothing, otherwise.
+    bool putInComposedStandIns(const QString &text);
     /// Replaces the selection with `text`, the stand-ins at `typed` typed in.
     void putIn(const QString &text, std::vector<qsizetype> typed);
     /// Before the selection is replaced by a command's `text`: the selection's typed stand-ins
@@ -204,6 +218,26 @@ private:
     /// Steps the cursor over piece breaks in the direction a key deletes or moves, so that the
     /// key acts on a character of the text.
     void stepOverBreaks(int key);
+    /// A key that takes text out, done here as one undo step with the marks right (the control
+    /// would take a single character out without an edit block, and put a mark right only after
+    /// it); false for any other key.
+    bool removeByKey(QKeyEvent *event);
+    /// Moves a caret at the start of a piece to the end of the piece before when `text`, put in
+    /// there, would begin with a mark that belongs to the character before the break (a piece
+    /// break is only between characters as the user sees them); true when it moved.
+    bool beforeBreakFor(QTextCursor &cursor, QStringView text) const;
+    /// Whether the key types its text.
+    static bool isTyping(const QKeyEvent *event);
+    /// Home, End, Up and Down on lines in pieces when lines do not wrap, done here as on a line of
+    /// one block; false for any other key.
+    bool moveByLine(QKeyEvent *event);
+    /// Ctrl+Left and Ctrl+Right (with Shift too) on lines in pieces, done here; false for any other key.
+    bool moveByWord(QKeyEvent *event);
+    /// Where a word key from a document position goes on a line in pieces (-1 elsewhere, and at
+    /// the line's end going forward or its start going back: the control's way then).
+    int wordEdge(int from, bool forward) const;
+    /// The first and last block of the line that holds the block.
+    std::pair<QTextBlock, QTextBlock> lineBlocks(QTextBlock block) const;
     /// Removes [from, to) (document positions) and gives the block left at `from` the mark its
     /// break says, inside the caller's edit block.
     void removeRange(QTextCursor &cursor, int from, int to);
@@ -227,6 +261,9 @@ private:
     std::vector<int> m_wrongMarks; // blocks (by position) a change left with the wrong mark
     bool m_hadBreaks = false;  // once a piece break was made, undo may bring one back
     bool m_settingText = false;
+    bool m_undoing = false;    // an undo or redo brings back marks that were right
+    int m_goalColumn = 0;      // the column Up and Down keep, while the caret is where they left it
+    int m_goalAt = -1;
     int m_rightMargin = kNoWrap;
     QWidget *m_gutter = nullptr;
     std::function<int()> m_tagCase;

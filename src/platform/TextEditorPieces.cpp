@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -29,8 +30,40 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == QChar::ParagraphSeparator || c == u'\r' || c == QChar(0xFDD0) || c == QChar(0xFDD1);
 }
 
+/// The grapheme boundary (a place between characters as the user sees them) at or before `cut`
+/// and after `start`, which is one; the first after `cut` when there is none.
+qsizetype graphemeCut(QStringView line, qsizetype start, qsizetype cut)
+{
+    // Between two ASCII characters other than CR LF there is always one: no finder needed, which
+    // keeps cutting a minified page as fast as a plain scan.
+    const auto plain = [line](qsizetype i) {
+        return line[i - 1].unicode() < 0x80 && line[i].unicode() < 0x80 && !(line[i - 1] == u'\r' && line[i] == u'\n');
+    };
+    if (plain(cut))
+        return cut;
+    // From the nearest place before that is one for sure, so that the finder sees all it needs.
+    qsizetype from = cut - 1;
+    while (from > start && !plain(from))
+        --from;
+    // ... and up to the whole character after the cut (both halves of a surrogate pair).
+    const qsizetype to = cut + (line[cut].isHighSurrogate() && cut + 1 < line.size() ? 2 : 1);
+    QTextBoundaryFinder back(QTextBoundaryFinder::Grapheme, line.mid(from, to - from).toString());
+    back.setPosition(cut - from);
+    if (back.isAtBoundary())
+        return cut;
+    const qsizetype before = from + back.toPreviousBoundary();
+    if (before > start)
+        return before;
+    // One character as long as a piece (a letter under hundreds of marks): cut after it.
+    QTextBoundaryFinder ahead(QTextBoundaryFinder::Grapheme, line.mid(start).toString());
+    ahead.setPosition(cut - start);
+    const qsizetype after = ahead.toNextBoundary();
+    return after < 0 ? line.size() : start + after;
+}
+
 /// Where a line longer than the piece length is cut: after a ">" or a blank in the second half
-/// of each piece where there is one, so that tags mostly stay whole, never inside a surrogate pair.
+/// of each piece where there is one, so that tags mostly stay whole, and only between characters
+/// as the user sees them (as a wrapped line is broken).
 std::vector<qsizetype> pieceEnds(QStringView line)
 {
     std::vector<qsizetype> ends;
@@ -46,8 +79,9 @@ std::vector<qsizetype> pieceEnds(QStringView line)
                 break;
             }
         }
-        if (line[cut - 1].isHighSurrogate() && line[cut].isLowSurrogate())
-            --cut;
+        cut = graphemeCut(line, start, cut);
+        if (cut >= n)
+            break;
         ends.push_back(cut);
         start = cut;
     }
@@ -84,15 +118,23 @@ void TextEditor::onContentsChange(int position, int removed, int added)
         if (continuesLine(block))
             found.push_back(block.position() - 1);
     m_breaks.insert(at, found.begin(), found.end());
-    // The block the change begins with keeps the break before it, whatever mark it got.
     const QTextBlock first = document()->findBlock(position);
-    if (position > 0 && first.isValid() && first.position() == position
-        && continuesLine(first) != isBreakAt(position - 1)) {
-        m_wrongMarks.insert(std::lower_bound(m_wrongMarks.begin(), m_wrongMarks.end(), position), position);
-        // Put right at once after a key or an edit made here; otherwise (an edit the control
-        // makes by itself) as soon as it is done.
-        QMetaObject::invokeMethod(this, &TextEditor::repairMarks, Qt::QueuedConnection);
+    if (position <= 0 || !first.isValid() || first.position() != position
+        || continuesLine(first) == isBreakAt(position - 1))
+        return;
+    if (m_undoing) {
+        // Undo brings back the text and the marks as they were after a change, right then.
+        if (continuesLine(first))
+            m_breaks.insert(std::lower_bound(m_breaks.begin(), m_breaks.end(), position - 1), position - 1);
+        else
+            m_breaks.erase(std::lower_bound(m_breaks.begin(), m_breaks.end(), position - 1));
+        return;
     }
+    // Any other change: the block it begins with keeps the break before it, whatever mark it got.
+    m_wrongMarks.insert(std::lower_bound(m_wrongMarks.begin(), m_wrongMarks.end(), position), position);
+    // Put right at once after a key or an edit made here; otherwise (an edit the control makes
+    // by itself) as soon as it is done.
+    QMetaObject::invokeMethod(this, &TextEditor::repairMarks, Qt::QueuedConnection);
 }
 
 void TextEditor::repairMarks()
@@ -117,10 +159,41 @@ void TextEditor::repairMarks()
         c.endEditBlock();
 }
 
+void TextEditor::undo()
+{
+    repairMarks(); // into the step they belong to, before it is undone
+    m_undoing = true;
+    QPlainTextEdit::undo();
+    m_undoing = false;
+}
+
+void TextEditor::redo()
+{
+    repairMarks();
+    m_undoing = true;
+    QPlainTextEdit::redo();
+    m_undoing = false;
+}
+
 void TextEditor::removeRange(QTextCursor &cursor, int from, int to)
 {
     if (to <= from)
         return;
+    // A removal that begins at the start of a block leaves there the mark of the block where it
+    // ends. After a piece break the removal begins in the piece before instead (the break is no
+    // part of the text), whose mark stays; after a line break the block where it ends is given
+    // a line's mark first. No mark is set after the removal: that would leave the caret at the
+    // end of the change on redo.
+    while (from > 0 && isBreakAt(from - 1) && document()->findBlock(from).position() == from)
+        --from;
+    const QTextBlock first = document()->findBlock(from);
+    if (first.position() == from && !isBreakAt(from - 1)) {
+        const QTextBlock last = document()->findBlock(to);
+        if (last != first && continuesLine(last)) {
+            cursor.setPosition(last.position());
+            cursor.setBlockFormat(QTextBlockFormat());
+        }
+    }
     const bool joined = isBreakAt(from - 1);
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
@@ -128,6 +201,225 @@ void TextEditor::removeRange(QTextCursor &cursor, int from, int to)
     const QTextBlock block = document()->findBlock(from);
     if (from > 0 && block.position() == from && continuesLine(block) != joined)
         cursor.setBlockFormat(joined ? pieceFormat() : QTextBlockFormat());
+}
+
+bool TextEditor::isTyping(const QKeyEvent *event)
+{
+    // What the control takes for typing (as its input control does).
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const char32_t c = text.toUcs4().value(0);
+    if (QChar::category(c) == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return QChar::isPrint(c) || QChar::category(c) == QChar::Other_PrivateUse || c == u'\t';
+}
+
+bool TextEditor::removeByKey(QKeyEvent *event)
+{
+    if (isReadOnly())
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    QTextCursor c = textCursor();
+    bool typing = false;
+    int from = c.selectionStart(), to = c.selectionEnd();
+    // Key bindings looked up only for keys they can be (not for each letter typed).
+    const bool deleting = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+    const bool bound = (mods & (Qt::ControlModifier | Qt::ShiftModifier)) && (deleting || key == Qt::Key_X || key == Qt::Key_F20);
+    if (bound && event->matches(QKeySequence::Cut)) {
+        if (!c.hasSelection())
+            return false;
+        copy();
+    } else if (bound && (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord))) {
+        if (!c.hasSelection()) {
+            // To the word's edge across piece breaks, as in a line of one block.
+            const bool forward = event->matches(QKeySequence::DeleteEndOfWord);
+            const int edge = wordEdge(c.position(), forward);
+            if (edge >= 0)
+                c.setPosition(edge, QTextCursor::KeepAnchor);
+            else
+                c.movePosition(forward ? QTextCursor::NextWord : QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+            from = c.selectionStart();
+            to = c.selectionEnd();
+        }
+    } else if (deleting) {
+        if (!c.hasSelection()) {
+            // Only the break between two blocks; a character inside one the control takes out
+            // as it always does (consecutive ones make one undo step).
+            if (key == Qt::Key_Backspace && (mods & ~Qt::ShiftModifier) == 0 && c.atBlockStart())
+                from = c.position() - 1;
+            else if (key == Qt::Key_Delete && mods == Qt::NoModifier && c.atBlockEnd() && !c.atEnd())
+                to = c.position() + 1;
+            else
+                return false;
+        }
+    } else if (!c.hasSelection() || !(typing = isTyping(event))) {
+        return false;
+    }
+    if (from < 0 || to <= from) {
+        event->accept();
+        return true;
+    }
+    c.beginEditBlock();
+    removeRange(c, from, to);
+    if (typing)
+        insertText(c, event->text());
+    c.endEditBlock();
+    setTextCursor(c);
+    ensureCursorVisible();
+    event->accept();
+    return true;
+}
+
+std::pair<QTextBlock, QTextBlock> TextEditor::lineBlocks(QTextBlock block) const
+{
+    QTextBlock first = block;
+    while (continuesLine(first))
+        first = first.previous();
+    QTextBlock last = block;
+    while (continuesLine(last.next()))
+        last = last.next();
+    return {first, last};
+}
+
+int TextEditor::wordEdge(int from, bool forward) const
+{
+    const auto [first, last] = lineBlocks(document()->findBlock(from));
+    if (first == last)
+        return -1;
+    QString line;
+    for (QTextBlock b = first;; b = b.next()) {
+        line += b.text();
+        if (b == last)
+            break;
+    }
+    const int lineStart = toText(first.position());
+    int at = toText(from) - lineStart;
+    const int n = static_cast<int>(line.size());
+    if (forward ? at >= n : at <= 0)
+        return -1; // to the next or previous line, as the control goes
+    // The control's own rule for a word, on the line's whole text: a run of characters that are
+    // neither blank nor separator, or a run of separators, and the blanks after it (before it,
+    // going back).
+    const auto blank = [&line](int i) { return line[i].isSpace(); };
+    const auto separator = [&line](int i) {
+        return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(line[i]);
+    };
+    if (forward) {
+        if (separator(at)) {
+            while (at < n && separator(at))
+                ++at;
+        } else {
+            while (at < n && !blank(at) && !separator(at))
+                ++at;
+        }
+        while (at < n && blank(at))
+            ++at;
+    } else {
+        while (at > 0 && blank(at - 1))
+            --at;
+        if (at > 0 && separator(at - 1)) {
+            while (at > 0 && separator(at - 1))
+                --at;
+        } else {
+            while (at > 0 && !blank(at - 1) && !separator(at - 1))
+                --at;
+        }
+    }
+    return toDocument(lineStart + at, true);
+}
+
+bool TextEditor::moveByWord(QKeyEvent *event)
+{
+    if (m_breaks.empty() || (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right))
+        return false;
+    bool select = false;
+    bool forward = false;
+    if (event->matches(QKeySequence::MoveToNextWord) || (select = event->matches(QKeySequence::SelectNextWord)))
+        forward = true;
+    else if (!event->matches(QKeySequence::MoveToPreviousWord) && !(select = event->matches(QKeySequence::SelectPreviousWord)))
+        return false;
+    QTextCursor c = textCursor();
+    const int to = wordEdge(c.position(), forward);
+    if (to < 0)
+        return false;
+    c.setPosition(to, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(c);
+    ensureCursorVisible();
+    event->accept();
+    return true;
+}
+
+bool TextEditor::moveByLine(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (m_breaks.empty() || lineWrapMode() != QPlainTextEdit::NoWrap
+        || (key != Qt::Key_Home && key != Qt::Key_End && key != Qt::Key_Up && key != Qt::Key_Down))
+        return false;
+    enum class Move { Start, End, Up, Down } move;
+    bool select = false;
+    if (event->matches(QKeySequence::MoveToStartOfLine) || (select = event->matches(QKeySequence::SelectStartOfLine)))
+        move = Move::Start;
+    else if (event->matches(QKeySequence::MoveToEndOfLine) || (select = event->matches(QKeySequence::SelectEndOfLine)))
+        move = Move::End;
+    else if (event->matches(QKeySequence::MoveToPreviousLine) || (select = event->matches(QKeySequence::SelectPreviousLine)))
+        move = Move::Up;
+    else if (event->matches(QKeySequence::MoveToNextLine) || (select = event->matches(QKeySequence::SelectNextLine)))
+        move = Move::Down;
+    else
+        return false;
+    QTextCursor c = textCursor();
+    const auto [first, last] = lineBlocks(c.block());
+    const bool pieces = first != last;
+    const int lineStart = toText(first.position());
+    const auto lineEndOf = [this](const QTextBlock &b) { return toText(b.position() + b.length() - 1); };
+    int to = 0;
+    if (move == Move::Start || move == Move::End) {
+        if (!pieces)
+            return false;
+        to = move == Move::Start ? lineStart : lineEndOf(last);
+    } else {
+        const QTextBlock next = move == Move::Up ? first.previous() : last.next();
+        if (!next.isValid() && !pieces)
+            return false;
+        if (!next.isValid()) {
+            // No line there: as the control does, stay, or select to the line's start or end.
+            if (select) {
+                c.setPosition(move == Move::Up ? first.position() : last.position() + last.length() - 1,
+                              QTextCursor::KeepAnchor);
+                setTextCursor(c);
+            }
+            event->accept();
+            return true;
+        }
+        const auto [nextFirst, nextLast] = lineBlocks(next);
+        if (!pieces && nextFirst == nextLast)
+            return false; // two lines of one block each: the control's own way
+        const int column = c.position() == m_goalAt ? m_goalColumn : toText(c.position()) - lineStart;
+        const int nextStart = toText(nextFirst.position());
+        to = nextStart + qMin(column, lineEndOf(nextLast) - nextStart);
+        // Not inside a character: back to the start of the one the column falls in.
+        const QTextBlock in = document()->findBlock(toDocument(to, true));
+        const int offset = toDocument(to, true) - in.position();
+        if (offset > 0 && offset < in.length() - 1) {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, in.text());
+            graphemes.setPosition(offset);
+            if (!graphemes.isAtBoundary())
+                to -= offset - static_cast<int>(graphemes.toPreviousBoundary());
+        }
+        m_goalColumn = column;
+    }
+    c.setPosition(toDocument(to, true), select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(c);
+    if (move == Move::Up || move == Move::Down)
+        m_goalAt = c.position();
+    ensureCursorVisible();
+    event->accept();
+    return true;
 }
 
 void TextEditor::moveSelectionTo(int position, bool copy)
@@ -277,8 +569,26 @@ void TextEditor::setText(const QString &text)
     document()->setModified(true);
 }
 
+bool TextEditor::beforeBreakFor(QTextCursor &cursor, QStringView text) const
+{
+    if (text.isEmpty() || cursor.hasSelection() || !cursor.atBlockStart() || !continuesLine(cursor.block()))
+        return false;
+    const QTextBlock before = cursor.block().previous();
+    if (before.length() <= 1)
+        return false;
+    // A mark (an accent, a joiner, the second half of a flag) goes with the character before it.
+    const QString tail = before.text().right(8);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, tail + text.left(8).toString());
+    graphemes.setPosition(tail.size());
+    if (graphemes.isAtBoundary())
+        return false;
+    cursor.setPosition(before.position() + before.length() - 1);
+    return true;
+}
+
 void TextEditor::insertText(QTextCursor &cursor, QStringView text)
 {
+    beforeBreakFor(cursor, text); // the same place in the text, in the piece before
     const int at = cursor.position();
     const qsizetype n = text.size();
     for (qsizetype start = 0;;) {

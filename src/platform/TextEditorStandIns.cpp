@@ -263,16 +263,12 @@ void TextEditor::pasteFrom(const QMimeData *source)
     putIn(withBytes, std::move(typed));
 }
 
-void TextEditor::inputMethodEvent(QInputMethodEvent *event)
+bool TextEditor::putInComposedStandIns(const QString &text)
 {
-    // A stand-in composed by an input method is a character typed in, as from the keyboard.
-    if (m_showsBytes && event->preeditString().isEmpty() && event->replacementLength() == 0
-        && holdsStandIn(event->commitString())) {
-        putIn(event->commitString(), allStandIns(event->commitString()));
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::inputMethodEvent(event);
+    if (!m_showsBytes || !holdsStandIn(text))
+        return false;
+    putIn(text, allStandIns(text));
+    return true;
 }
 
 } // namespace tavro

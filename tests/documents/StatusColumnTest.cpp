@@ -69,7 +69,9 @@ TEST_F(StatusColumnTest, ALongLineInPiecesCountsFromItsStart)
     EXPECT_EQ(ln(), "2");
     EXPECT_EQ(col(), "Col 1");
     key(Qt::Key_End);
-    EXPECT_EQ(col(), "Col " + QString::number(TextEditor::kPieceLength + 1)) << "End ends the piece's row, as a wrapped row";
+    EXPECT_EQ(col(), "Col 6401") << "without wrapping End goes to the line's end, past its pieces";
+    key(Qt::Key_Home);
+    EXPECT_EQ(col(), "Col 1");
     ed->setSelStart(ed->charFromLine(2) - 1);
     EXPECT_EQ(col(), "Col 6401");
     // Each piece's edges: the first character of a piece after the first counts on.

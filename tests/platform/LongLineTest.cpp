@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -37,6 +38,19 @@ QList<int> pieceBreaks(const TextEditor &ed)
         if (TextEditor::continuesLine(b))
             at << b.position() - 1 - breaks++;
     return at;
+}
+
+/// Two long texts alike, or where they first differ.
+::testing::AssertionResult same(const QString &shown, const QString &expected)
+{
+    if (shown == expected)
+        return ::testing::AssertionSuccess();
+    qsizetype at = 0;
+    while (at < shown.size() && at < expected.size() && shown[at] == expected[at])
+        ++at;
+    return ::testing::AssertionFailure() << "lengths " << shown.size() << " and " << expected.size() << ", first difference at "
+                                         << at << ": \"" << shown.mid(at - 10, 30).toStdString() << "\" instead of \""
+                                         << expected.mid(at - 10, 30).toStdString() << '"';
 }
 
 /// Everything the editor says about its text and selection, against the same text as a string.
@@ -255,11 +269,428 @@ TEST(LongLineTest, TheGutterNumbersLinesFromAnyFirstRowShown)
     }
 }
 
+// A line with no ">" or blank is cut where the piece length ends, but never inside a character
+// as the user sees it: not between surrogates, nor inside a letter with its accent, nor inside a
+// flag of two regional indicators. Each such line is cut at every offset of its characters.
+TEST(LongLineTest, PiecesAreCutBetweenCharactersAsTheUserSeesThem)
+{
+    const QString acute = QStringLiteral("e\u0301");
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"); // France
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString han = QString::fromUtf8("\xE4\xB8\xAD");
+    const QStringList units{acute, flag, smile, han, QStringLiteral("ab") + han + smile + acute + flag,
+                            QStringLiteral("e\u0301\u0302\u0303"), u'x' + flag + flag + flag};
+    for (const QString &unit : units) {
+        SCOPED_TRACE(unit.toStdString());
+        QString line;
+        while (line.size() < 6000)
+            line += unit;
+        for (const QString &lead : {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")}) {
+            TextEditor ed;
+            const QString text = "<P>\n" + lead + line + "\nend";
+            for (const bool pasted : {false, true}) {
+                if (pasted) {
+                    ed.setText({});
+                    ed.replaceSelection(text);
+                } else {
+                    ed.setText(text);
+                }
+                ASSERT_EQ(ed.text(), text);
+                const QList<int> breaks = pieceBreaks(ed);
+                ASSERT_GE(breaks.size(), 4);
+                QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+                for (const int at : breaks) {
+                    graphemes.setPosition(at);
+                    EXPECT_TRUE(graphemes.isAtBoundary()) << "cut at " << at << (pasted ? " pasted" : " opened");
+                }
+            }
+            // Delete at the character before the first cut takes it whole; Right goes over it.
+            ed.setText(text);
+            const int cut = pieceBreaks(ed).front();
+            {
+                QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+                graphemes.setPosition(cut);
+                const int before = static_cast<int>(graphemes.toPreviousBoundary());
+                ed.setSelStart(before);
+                QTest::keyClick(&ed, Qt::Key_Right);
+                EXPECT_EQ(ed.selStart(), cut);
+                ed.setSelStart(before);
+                QTest::keyClick(&ed, Qt::Key_Delete);
+                EXPECT_EQ(ed.text(), QString(text).remove(before, cut - before));
+            }
+        }
+    }
+}
+
+// Ctrl+BackSpace, Ctrl+Delete, Ctrl+Left and Ctrl+Right act on words of the text, across piece
+// breaks, as they do in the same line held in one block (a plain text control is the referee).
+TEST(LongLineTest, WordKeysGoAcrossPieceBreaksAsInALineOfOneBlock)
+{
+    QString letters;
+    while (letters.size() < 5000)
+        letters += QStringLiteral("abcdefghij");
+    QString words;
+    while (words.size() < 5000)
+        words += QStringLiteral("alpha beta-gamma, delta ");
+    for (const QString &line : {letters, minified(5000), words}) {
+        const QString text = "<P>\n" + line + "\nend";
+        TextEditor ed;
+        ed.setText(text);
+        const QList<int> breaks = pieceBreaks(ed);
+        ASSERT_GE(breaks.size(), 3);
+        QPlainTextEdit plain;
+        plain.setLineWrapMode(QPlainTextEdit::NoWrap);
+        plain.setPlainText(text);
+        for (const int cut : breaks.mid(0, 3)) {
+            for (const int at : {cut - 2, cut, cut + 3}) {
+                using Key = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+                const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+                for (const auto &[key, mods] : {Key{Qt::Key_Backspace, ctrl}, Key{Qt::Key_Delete, ctrl}, Key{Qt::Key_Left, ctrl},
+                                                Key{Qt::Key_Right, ctrl}, Key{Qt::Key_Left, ctrl | shift}}) {
+                    SCOPED_TRACE(::testing::Message() << "key " << key << " at " << at << " (cut " << cut << ")");
+                    ed.setText(text);
+                    ed.setSelStart(at);
+                    plain.setPlainText(text);
+                    QTextCursor c = plain.textCursor();
+                    c.setPosition(at);
+                    plain.setTextCursor(c);
+                    QTest::keyClick(&ed, key, mods);
+                    QTest::keyClick(&plain, key, mods);
+                    ASSERT_TRUE(same(ed.text(), plain.toPlainText()));
+                    EXPECT_EQ(ed.selStart(), plain.textCursor().selectionStart());
+                    EXPECT_EQ(ed.selLength(), plain.textCursor().selectionEnd() - plain.textCursor().selectionStart());
+                }
+            }
+        }
+        // And undone in one step each.
+        ed.setText(text);
+        ed.setSelStart(breaks[0] + 3);
+        QTest::keyClick(&ed, Qt::Key_Backspace, Qt::ControlModifier);
+        ed.undo();
+        EXPECT_TRUE(same(ed.text(), text));
+    }
+}
+
+// A mark typed or pasted right after a piece break goes with the character before the break.
+TEST(LongLineTest, AMarkPutInAfterAPieceBreakStaysWithItsCharacter)
+{
+    QString line;
+    while (line.size() < 5000)
+        line += QStringLiteral("abcdefghij");
+    const QString text = "<P>\n" + line + "\nend";
+    for (const QString &mark : {QStringLiteral("\u0301"), QStringLiteral("\u0301x"), QStringLiteral("\u200D")}) {
+        for (const bool typed : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << mark.toStdString() << (typed ? " typed" : " pasted"));
+            TextEditor ed;
+            ed.setText(text);
+            const int cut = pieceBreaks(ed).at(1);
+            ed.setSelStart(cut);
+            if (typed)
+                QTest::sendKeyEvent(QTest::Click, &ed, Qt::Key_unknown, mark, Qt::NoModifier);
+            else
+                ed.replaceSelection(mark);
+            QString expected = text;
+            expected.insert(cut, mark);
+            ASSERT_EQ(ed.text(), expected);
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, expected);
+            for (const int at : pieceBreaks(ed)) {
+                graphemes.setPosition(at);
+                EXPECT_TRUE(graphemes.isAtBoundary()) << "break at " << at;
+            }
+            // Delete at the letter takes it with its mark.
+            ed.setSelStart(cut - 1);
+            QTest::keyClick(&ed, Qt::Key_Delete);
+            graphemes.setPosition(cut - 1);
+            const int next = static_cast<int>(graphemes.toNextBoundary());
+            EXPECT_EQ(ed.text(), QString(expected).remove(cut - 1, next - cut + 1));
+        }
+    }
+}
+
+// With wrapping off, a line in pieces is one line to the keys that move by lines: Home and End
+// go to its start and end, Up and Down keep the column across it, as in a line of one block.
+TEST(LongLineTest, HomeEndUpAndDownMoveByLinesWhenLinesDoNotWrap)
+{
+    TextEditor ed;
+    ed.resize(600, 400);
+    new HtmlHighlighter(&ed);
+    ed.show();
+    const QString first = "<P>a</P>";
+    const QString text = first + "\n" + minified(6000) + "\nshort\n" + minified(3000, "b") + "\nend";
+    ed.setText(text);
+    ASSERT_GE(pieceBreaks(ed).size(), 7);
+    const int line2 = static_cast<int>(first.size()) + 1, line3 = line2 + 6001, line4 = line3 + 6, line5 = line4 + 3001;
+    struct Case
+    {
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int to;
+        int selected;
+    };
+    const Case cases[] = {
+        {line2 + 2500, Qt::Key_End, Qt::NoModifier, line3 - 1, 0},
+        {line2 + 2500, Qt::Key_Home, Qt::NoModifier, line2, 0},
+        {line2 + 100, Qt::Key_End, Qt::ShiftModifier, line3 - 1, 5900},
+        {line2 + 5000, Qt::Key_Home, Qt::ShiftModifier, line2, 5000},
+        {line4 + 1500, Qt::Key_End, Qt::NoModifier, line5 - 1, 0},
+        {line2 + 2500, Qt::Key_Up, Qt::NoModifier, line2 - 1, 0},
+        {3, Qt::Key_Down, Qt::NoModifier, line2 + 3, 0},
+        {line2 + 2500, Qt::Key_Down, Qt::NoModifier, line4 - 1, 0},
+        {line4 + 2500, Qt::Key_Up, Qt::NoModifier, line3 + 5, 0},
+        {line4 + 1024, Qt::Key_Down, Qt::NoModifier, line5 + 3, 0},
+        {line5 + 2, Qt::Key_Up, Qt::NoModifier, line4 + 2, 0},
+        {line2 + 1030, Qt::Key_Down, Qt::ShiftModifier, line3 + 5, 4976},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "from " << c.from << " key " << c.key);
+        ed.setSelStart(c.from);
+        QTest::keyClick(&ed, c.key, c.mods);
+        EXPECT_EQ(ed.selStart() + (c.selected && c.to > c.from ? ed.selLength() : 0), c.to);
+        EXPECT_EQ(ed.selLength(), c.selected);
+    }
+
+    // Down and Up again keep the column they started from, over a shorter line.
+    ed.setSelStart(line2 + 2500);
+    for (const int to : {line3 + 5, line4 + 2500, line5 + 3, line4 + 2500, line3 + 5, line2 + 2500}) {
+        QTest::keyClick(&ed, to > ed.selStart() ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(ed.selStart(), to);
+    }
+    // What is typed after End goes at the end of the line.
+    ed.setSelStart(line2 + 2500);
+    QTest::keyClick(&ed, Qt::Key_End);
+    QTest::keyClicks(&ed, "!");
+    QString expected = text;
+    expected.insert(line3 - 1, u'!');
+    EXPECT_TRUE(same(ed.text(), expected));
+
+    // Page Down and Page Up go by rows on screen, a piece being a row: wherever they stop, the
+    // caret is at a place of the text, a selection made with them is that text, and what is typed
+    // goes there.
+    expected = ed.text();
+    ed.setSelStart(2);
+    for (const Qt::Key k : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_PageUp}) {
+        const int from = ed.selStart();
+        QTest::keyClick(&ed, k, Qt::ShiftModifier);
+        const int start = ed.selStart(), length = ed.selLength();
+        EXPECT_EQ(ed.selText(), expected.mid(start, length));
+        EXPECT_TRUE(start == from || start + length == from) << "the anchor stays";
+        if (length > 0) // Right or Left leaves the caret at that end of the selection
+            QTest::keyClick(&ed, k == Qt::Key_PageDown ? Qt::Key_Right : Qt::Key_Left);
+        const int at = ed.selStart();
+        EXPECT_EQ(at, k == Qt::Key_PageDown ? start + length : start);
+        EXPECT_EQ(ed.selLength(), 0);
+        QTest::keyClicks(&ed, "Q");
+        EXPECT_TRUE(same(ed.text(), expected.insert(at, u'Q')));
+    }
+
+    // Down from a line in pieces onto an empty last line, and Up back.
+    ed.setText(minified(3000) + "\n");
+    ed.setSelStart(2500);
+    QTest::keyClick(&ed, Qt::Key_Down);
+    EXPECT_EQ(ed.selStart(), 3001);
+    QTest::keyClick(&ed, Qt::Key_Up);
+    EXPECT_EQ(ed.selStart(), 2500);
+    ed.setText(text);
+
+    // Wrapped, a piece is rows as any wrapped line: End goes to the end of the row.
+    ed.setRightMargin(1440);
+    ed.setSelStart(line2 + 10);
+    QTest::keyClick(&ed, Qt::Key_End);
+    EXPECT_GT(ed.selStart(), line2 + 10);
+    EXPECT_LT(ed.selStart(), line2 + pieceBreaks(ed)[0] - line2 + 1);
+}
+
 class LongLineAppTest : public RunningAppFixture
 {
 protected:
     QString lineLabel() { return main().statusPanel()->lineLabel()->text(); }
+    /// The main window active, so that its shortcuts take keys as a user's do.
+    void activate()
+    {
+        main().show();
+        main().activateWindow();
+        for (int i = 0; i < 200 && QApplication::activeWindow() != &main(); ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(QApplication::activeWindow(), &main());
+    }
+    /// A key as a user presses it: the program's queued work and timers run before the next.
+    static void press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(target, key, mods);
+        QTest::qWait(5);
+    }
 };
+
+// Return then BackSpace at the start of a row of a long line joins an empty piece with the line
+// after it; Ctrl+Z and Ctrl+Y then go back and forth over each key, with the event loop running.
+TEST_F(LongLineAppTest, UndoAndRedoGoOverEachKeyAtAPieceBreak)
+{
+    activate();
+    const QString line = minified(5000);
+    TextEditor *ed = openDocument(line + "\n<P>end</P>");
+    ed->setFocus();
+    ASSERT_GE(pieceBreaks(*ed).size(), 4);
+    press(ed, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(ed, "X");
+    const QString typed = ed->text();
+    ASSERT_TRUE(same(typed, 'X' + line + "\n<P>end</P>"));
+    // The start of the second piece, as a click there puts the caret.
+    const int rowStart = pieceBreaks(*ed)[0];
+    ed->setSelStart(rowStart);
+    ASSERT_EQ(ed->textCursor().block().position(), rowStart + 1);
+    press(ed, Qt::Key_Return);
+    QString split = typed;
+    split.insert(rowStart, u'\n');
+    ASSERT_TRUE(same(ed->text(), split));
+    press(ed, Qt::Key_Backspace);
+    ASSERT_TRUE(same(ed->text(), typed));
+    EXPECT_EQ(ed->selStart(), rowStart);
+
+    const QString original = line + "\n<P>end</P>";
+    const QStringList back{split, typed, original, original};
+    for (int i = 0; i < back.size(); ++i) {
+        press(ed, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(same(ed->text(), back[i])) << "Ctrl+Z " << i + 1;
+    }
+    const QStringList forth{typed, split, typed, typed};
+    for (int i = 0; i < forth.size(); ++i) {
+        press(ed, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(same(ed->text(), forth[i])) << "Ctrl+Y " << i + 1;
+    }
+
+    // Typed after it, undone and redone: it comes back, and Edit, Undo goes over it too.
+    EXPECT_EQ(ed->selStart(), rowStart) << "the caret where the redone key left it";
+    for (const Qt::Key k : {Qt::Key_A, Qt::Key_B})
+        press(ed, k);
+    QString more = typed;
+    more.insert(rowStart, "ab");
+    ASSERT_TRUE(same(ed->text(), more));
+    press(ed, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(same(ed->text(), typed));
+    choose("mnuundel");
+    QTest::qWait(5);
+    EXPECT_TRUE(same(ed->text(), split));
+    press(ed, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(same(ed->text(), typed));
+    choose("mnuredo");
+    QTest::qWait(5);
+    EXPECT_TRUE(same(ed->text(), more));
+}
+
+/// Collects the warnings Qt prints while it lives.
+class Warnings
+{
+public:
+    Warnings() { s_previous = qInstallMessageHandler(&Warnings::record); }
+    ~Warnings() { qInstallMessageHandler(s_previous); }
+    static QStringList &seen()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            seen() << text;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// Cut of everything from the caret to the end of a large one-line page: the colouring of the
+// lines left in view asks nothing of the text that is gone.
+TEST_F(LongLineAppTest, CutToTheEndOfALargeOneLinePageWarnsOfNothing)
+{
+    activate();
+    const QString line = minified(400000);
+    for (const int from : {0, 5000, 398000}) {
+        SCOPED_TRACE(from);
+        TextEditor *ed = openDocument(line);
+        ed->setFocus();
+        ed->setSelStart(from);
+        press(ed, Qt::Key_End, Qt::ControlModifier);
+        press(ed, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        ed->setSelStart(from);
+        Warnings::seen().clear();
+        Warnings warnings;
+        press(ed, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(ed->selLength(), line.size() - from);
+        press(ed, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_TRUE(same(ed->text(), line.left(from)));
+        EXPECT_EQ(QApplication::clipboard()->text().size(), line.size() - from);
+        press(ed, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(same(ed->text(), line));
+        choose("mnusa");
+        choose("mnucut");
+        QTest::qWait(5);
+        EXPECT_EQ(ed->text(), QString());
+        EXPECT_EQ(Warnings::seen(), QStringList());
+    }
+}
+
+// Pages on one line in each encoding and line-break style: keys at a piece break, undo and redo,
+// then Save writes the file's own bytes with only the typed character added.
+TEST_F(LongLineAppTest, KeysAtAPieceBreakKeepEachEncodingOnSave)
+{
+    activate();
+    QString line;
+    while (line.size() < 5000)
+        line += QString::fromUtf8("<b title=\"caf\xC3\xA9\">cr\xC3\xA8me \xE2\x82\xAC</b>");
+    const auto windows1252 = [](const QString &text) {
+        QByteArray out;
+        for (const QChar c : text)
+            out += c == QChar(0x20AC) ? '\x80' : static_cast<char>(c.unicode());
+        return out;
+    };
+    const auto utf8 = [](const QString &text) { return text.toUtf8(); };
+    struct Case
+    {
+        const char *name;
+        QByteArray bom;
+        std::function<QByteArray(const QString &)> encode;
+        QString lineBreak;
+    };
+    const Case cases[] = {{"utf-8 with BOM, CR LF", "\xEF\xBB\xBF", utf8, "\r\n"},
+                          {"windows-1252, LF", "", windows1252, "\n"},
+                          {"windows-1252, CR LF", "", windows1252, "\r\n"},
+                          {"utf-8, CR", "", utf8, "\r"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytesOf = [&](const QString &text) { return c.bom + c.encode(QString(text).replace("\n", c.lineBreak)); };
+        const QString text = line + "\n<P>end</P>\n";
+        const QString path = writeFile(QStringLiteral("page%1.html").arg(&c - cases), bytesOf(text));
+        dialogs->expect(ScriptedCommonDialogs::Kind::Open, path);
+        choose("mnuopen");
+        TextEditor *ed = activeEditor();
+        ASSERT_NE(ed, nullptr);
+        ASSERT_TRUE(same(ed->text(), text));
+        ed->setFocus();
+        const int cut = pieceBreaks(*ed).at(1);
+        ed->setSelStart(cut);
+        press(ed, Qt::Key_Return);
+        press(ed, Qt::Key_Backspace);
+        QTest::sendKeyEvent(QTest::Click, ed, Qt::Key_Eacute, QString(QChar(0xE9)), Qt::NoModifier);
+        QTest::qWait(5);
+        press(ed, Qt::Key_Z, Qt::ControlModifier);
+        press(ed, Qt::Key_Z, Qt::ControlModifier);
+        QString split = text;
+        EXPECT_TRUE(same(ed->text(), split.insert(cut, u'\n')));
+        press(ed, Qt::Key_Y, Qt::ControlModifier);
+        press(ed, Qt::Key_Y, Qt::ControlModifier);
+        QString typed = text;
+        typed.insert(cut, QChar(0xE9));
+        EXPECT_TRUE(same(ed->text(), typed));
+        choose("mnusave");
+        EXPECT_TRUE(messages->shown.empty());
+        EXPECT_EQ(fileBytes(path), bytesOf(typed));
+        choose("mnuclos");
+        QTest::qWait(5);
+    }
+}
 
 // File, Open of a minified page, the status bar, Find, Change All and Save, as a user goes.
 TEST_F(LongLineAppTest, AMinifiedPageOnOneLineOpensEditsAndSavesByteForByte)
