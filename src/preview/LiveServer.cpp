@@ -309,7 +309,9 @@ MHD_Result serveFile(MHD_Connection *c, const Request &req, const QString &folde
     if (root.isEmpty() || real.isEmpty() || !real.startsWith(inside)
         || anyHidden(real.mid(inside.size()).split(u'/')))
         return notFound(c, req);
-    const int fd = ::open(QFile::encodeName(real).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Not blocking: a pipe or a device planted under a page's name would hold the server's
+    // thread on the open, and everything waiting for it (the editor stopping the server too).
+    const int fd = ::open(QFile::encodeName(real).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return notFound(c, req);
     struct stat st = {};
@@ -317,8 +319,14 @@ MHD_Result serveFile(MHD_Connection *c, const Request &req, const QString &folde
         ::close(fd);
         return notFound(c, req);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The type from the name and the first bytes of this open file, not from the name opened
+    // again (what is there by then may be something else).
+    QByteArray head(4096, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, head.data(), static_cast<size_t>(head.size()), 0);
+    head.truncate(got > 0 ? got : 0);
     const QMimeDatabase db;
-    const QMimeType mime = db.mimeTypeForFile(real);
+    const QMimeType mime = db.mimeTypeForFileNameAndData(real, head);
     QByteArray type = mime.name().toLatin1();
     if (isText(mime) && isUtf8(fd, st.st_size))
         type += "; charset=utf-8";

@@ -112,6 +112,8 @@ protected:
         ASSERT_TRUE(QFile::link(home() + "/my site2/notes.txt", site + "/next.txt"));
         writeFile("my site/utf8.txt", "na\xc3\xafve caf\xc3\xa9\n");
         writeFile("my site/latin.txt", "caf\xe9\n");
+        // A pipe nobody writes to, under a name a page could ask for: opening it would wait.
+        ASSERT_EQ(::mkfifo(QFile::encodeName(site + "/pipe.css").constData(), 0600), 0);
         writeSettings({{"PREVIEW PREFS", "Browser1", browser.path()}, {"PREVIEW PREFS", "Preview option", " 0"}});
     }
 
@@ -257,6 +259,7 @@ TEST_F(LivePreviewTest, ServesTheFolderAndRefusesEverythingElse)
         {"GET", in + "sub/again.css", 200, "text/css; charset=utf-8"}, // a link that stays inside
         {"GET", in + "utf8.txt", 200, "text/plain; charset=utf-8"},
         {"GET", in + "latin.txt", 200, "text/plain"}, // not UTF-8: the browser judges
+        {"GET", in + "pipe.css", 404, {}},         // no file: and what comes after is still answered
         {"GET", in + ".env", 404, {}},
         {"GET", in + ".git/config", 404, {}},
         {"GET", in + "%2egit/config", 404, {}},
