@@ -10,20 +10,21 @@ std::vector<Finding> findings(QStringView text)
     std::vector<Finding> out;
     out.reserve(result.problems.size());
     // Lines and columns counted on from one finding to the next: one pass over the text.
+    // (Problems come in text order, and so does the column, which starts again at each line:
+    // a minified page of one line with many problems is still read once.)
     qsizetype line = 1;
-    qsizetype lineStart = 0;
+    qsizetype column = 1;
     qsizetype counted = 0;
     for (const TagMatcher::Problem &p : result.problems) {
         const TagMatcher::Tag &tag = result.tags[static_cast<std::size_t>(p.tag)];
-        for (; counted < tag.start; ++counted)
+        for (; counted < tag.start; ++counted) {
             if (text[counted] == u'\n') {
                 ++line;
-                lineStart = counted + 1;
-            }
-        qsizetype column = 1;
-        for (qsizetype k = lineStart; k < tag.start; ++k)
-            if (!text[k].isLowSurrogate())
+                column = 1;
+            } else if (!text[counted].isLowSurrogate()) {
                 ++column;
+            }
+        }
         Finding f;
         f.at = tag.start;
         f.length = tag.length;
