@@ -355,14 +355,22 @@ void TextEditor::replaceSelection(const QString &text)
     repairMarks();
 }
 
-void TextEditor::replaceEach(const std::vector<qsizetype> &at, qsizetype length, const QString &with)
+void TextEditor::replaceSelectionAsTyped(const QString &text)
+{
+    putIn(text, allStandIns(text));
+}
+
+void TextEditor::replaceEach(const std::vector<qsizetype> &at, qsizetype length, const QString &with, bool typed)
 {
     repairMarks();
     QTextCursor c(document());
     c.beginEditBlock();
+    const std::vector<qsizetype> typedStandIns = typed ? allStandIns(with) : std::vector<qsizetype>{};
     // From the back, so that the positions before each change stay right.
     for (auto it = at.rbegin(); it != at.rend(); ++it) {
         removeRange(c, toDocument(*it, true), toDocument(*it + length, false));
+        if (!typedStandIns.empty())
+            m_typedPut = typedStandIns;
         insertText(c, with);
     }
     c.endEditBlock();

@@ -83,9 +83,12 @@ public:
 
     /// Replaces the selection (or inserts at the caret) as one undo step; the caret ends after it.
     void replaceSelection(const QString &text);
+    /// The same for text the user typed elsewhere (a dialog's field): in a document that shows
+    /// its bytes, the stand-ins in it are characters typed, not the file's bytes.
+    void replaceSelectionAsTyped(const QString &text);
     /// Replaces each [at, at + length) with `with`, as one undo step. `at` is in ascending order,
-    /// the ranges do not overlap.
-    void replaceEach(const std::vector<qsizetype> &at, qsizetype length, const QString &with);
+    /// the ranges do not overlap. `typed`: `with` is text the user typed, as above.
+    void replaceEach(const std::vector<qsizetype> &at, qsizetype length, const QString &with, bool typed = false);
 
     /// Position of the first match (findIn) of `what` in [start, end) (end < 0: to the end), or -1. Selects it.
     int find(const QString &what, int start = 0, int end = -1, int flags = 0);

@@ -66,7 +66,7 @@ void FindNext(Application &app)
 void Replace(Application &app)
 {
     if (TextEditor *ed = app.activeEditor())
-        ed->replaceSelection(app.ReplaceText);
+        ed->replaceSelectionAsTyped(app.ReplaceText);
 }
 
 void ShowDialog(Application &app, Workspace &main)
@@ -205,7 +205,7 @@ void SearchReplaceDialog::change()
     DocumentWindow *doc = m_main.ActiveDocument();
     if (!doc)
         return;
-    doc->editor()->replaceSelection(m_replace->text());
+    doc->editor()->replaceSelectionAsTyped(m_replace->text());
     m_change->setEnabled(false);
     find();
 }
@@ -225,7 +225,7 @@ void SearchReplaceDialog::changeAll()
         if (!at.empty()) {
             // One edit for the whole pass, from the back so the positions stay right.
             const qsizetype delta = m_app.ReplaceText.size() - m_app.SearchText.size();
-            ed->replaceEach(at, m_app.SearchText.size(), m_app.ReplaceText);
+            ed->replaceEach(at, m_app.SearchText.size(), m_app.ReplaceText, true);
             const qsizetype last = at.back() + static_cast<qsizetype>(at.size() - 1) * delta;
             ed->setSelStart(static_cast<int>(last + m_app.ReplaceText.size()));
         }

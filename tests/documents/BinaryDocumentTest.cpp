@@ -6,6 +6,8 @@
 #include "platform/TextFile.h"
 
 #include <QClipboard>
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
@@ -294,6 +296,44 @@ TEST(BinaryEncodingTest, EachCharacterIsItsByteAndWhatNoByteHoldsIsUtf8)
     EXPECT_TRUE(TextFile::canEncode(bytesOnly, format));
     EXPECT_FALSE(TextFile::canEncode(bytesOnly, format, {1}));
     EXPECT_FALSE(TextFile::canEncode(text, format));
+}
+
+// Change To is typed by the user: a stand-in in it is that character, through Change and Change
+// All alike, while the file's own bytes around what it replaces stay bytes.
+TEST_F(BinaryDocumentTest, AStandInInChangeToIsTheCharacterTyped)
+{
+    const auto child = [this](const char *name) {
+        QWidget *d = topLevel("changeform");
+        return d ? d->findChild<QAbstractButton *>(name) : nullptr;
+    };
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "Change All" : "Change");
+        DocumentWindow *doc = open(all ? "all.bin" : "one by one.bin", QByteArray("a\0x\rx", 5));
+        ASSERT_NE(doc, nullptr);
+        choose("mnufc");
+        QWidget *d = topLevel("changeform");
+        ASSERT_NE(d, nullptr);
+        d->findChild<QLineEdit *>("Text1")->setText("x");
+        d->findChild<QLineEdit *>("Text2")->setText(kNul + kCr);
+        child("SSCheck2")->click(); // from the top
+        if (all) {
+            messages->expect(Answer::No);
+            child("Command3D4")->click();
+        } else {
+            child("Command3D1")->click();
+            child("SSCommand2")->click(); // changes it and finds the next
+            messages->expect(Answer::No);
+            child("SSCommand2")->click(); // and none after it
+        }
+        settle();
+        ASSERT_EQ(topLevel("changeform"), nullptr);
+        messages->shown.clear();
+        messages->expect(Answer::Yes);
+        const QByteArray typed = kNulUtf8 + kCrUtf8;
+        EXPECT_EQ(save(doc), QByteArray("a\0", 2) + typed + "\r" + typed);
+        doc->discard();
+        settle();
+    }
 }
 
 } // namespace
