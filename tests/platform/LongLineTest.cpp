@@ -493,12 +493,29 @@ TEST(LongLineTest, HomeEndUpAndDownMoveByLinesWhenLinesDoNotWrap)
     EXPECT_EQ(ed.selStart(), 2500);
     ed.setText(text);
 
-    // Wrapped, a piece is rows as any wrapped line: End goes to the end of the row.
+    // Wrapped, a piece is rows as any wrapped line: Home, End, Up and Down go where the text
+    // control's own moves by rows go, in the middle of a piece and at its edges.
     ed.setRightMargin(1440);
+    QCoreApplication::processEvents();
+    const QList<int> breaks = pieceBreaks(ed);
+    const QPair<Qt::Key, QTextCursor::MoveOperation> moves[] = {{Qt::Key_End, QTextCursor::EndOfLine},
+                                                               {Qt::Key_Home, QTextCursor::StartOfLine},
+                                                               {Qt::Key_Down, QTextCursor::Down},
+                                                               {Qt::Key_Up, QTextCursor::Up}};
+    for (const int from : {line2 + 10, line2 + 2500, breaks.at(1) - 1, breaks.at(1), breaks.at(1) + 1}) {
+        for (const auto &[key, move] : moves) {
+            SCOPED_TRACE(::testing::Message() << "wrapped, from " << from << " key " << key);
+            ed.setSelStart(from);
+            QTextCursor row = ed.textCursor();
+            row.movePosition(move);
+            QTest::keyClick(&ed, key);
+            EXPECT_EQ(ed.textCursor().position(), row.position());
+        }
+    }
+    // End on a row that is not a piece's last stops inside the piece, not at the line's end.
     ed.setSelStart(line2 + 10);
     QTest::keyClick(&ed, Qt::Key_End);
-    EXPECT_GT(ed.selStart(), line2 + 10);
-    EXPECT_LT(ed.selStart(), line2 + pieceBreaks(ed)[0] - line2 + 1);
+    EXPECT_LT(ed.selStart(), breaks.at(0));
 }
 
 class LongLineAppTest : public RunningAppFixture
