@@ -13,8 +13,6 @@ home=$(mktemp -d)
 # Journals of its own: work another program left behind would bring up the recovery offer first.
 export XDG_RUNTIME_DIR=$home/run XDG_STATE_HOME=$home/state XDG_CACHE_HOME=$home/cache
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# Journals of its own: one another program left in the user's folder would be offered first.
-export XDG_STATE_HOME=$home/state
 pids=
 trap 'kill -CONT $pids 2>/dev/null; kill $pids $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
 fail() { echo "FAIL: $*"; for f in "$home"/*.log; do echo "== $f"; tail -n 20 "$f"; done; exit 1; }
