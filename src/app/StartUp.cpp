@@ -250,6 +250,7 @@ void StartApplication(Application &app, const QString &commandLine, const QStrin
     Settings::Batch batch(s);
     Progress progress{app, main};
     app.ShowTagMarks = s.ReadSetting(K::TagMarks) != u"Hidden"; // before any document opens
+    app.KeepIndent = s.ReadSetting(K::KeepIndent) != u"No";
 
     main.hide();
     if (!restoreStoredChoices(app, main, progress, commandLine))

@@ -32,6 +32,7 @@ DocumentWindow::DocumentWindow(Application &app, Workspace &main)
     m_text->setAccessibleName(m_caption); // a screen reader calls the text after its document
     m_text->setAccessibleDescription(QStringLiteral("HTML source"));
     m_text->setTagCaseSource([&app] { return app.TagCase; });
+    m_text->setKeepIndentSource([&app] { return app.KeepIndent; });
     new HtmlHighlighter(m_text);
     m_marks = new TagMarks(m_text);
     m_marks->setMarksShown(app.ShowTagMarks);

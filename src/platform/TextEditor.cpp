@@ -487,8 +487,10 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
             return;
         }
         if (!(mods & Qt::AltModifier)) {
-            // Every other Enter is a plain line break (Qt would make Shift/Ctrl variants something else).
-            replaceSelection(QStringLiteral("\n"));
+            // Every other Enter is a plain line break (Qt would make Shift/Ctrl variants something
+            // else); a plain one keeps the indentation, where that is wanted.
+            const bool indent = mods == Qt::NoModifier && m_keepIndent && m_keepIndent();
+            replaceSelection(QStringLiteral("\n") + (indent ? indentationBefore(selStart()) : QString()));
             ensureCursorVisible();
             event->accept();
             return;
@@ -505,6 +507,21 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
     // Up and Down between lines of one block each keep on the column kept from a line in pieces.
     if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && m_goalAt >= 0)
         m_goalAt = textCursor().position();
+}
+
+QString TextEditor::indentationBefore(int position) const
+{
+    // The blanks and tabs that begin the line, but none past `position`: a break put inside
+    // them leaves the rest where it was.
+    const int start = charFromLine(lineFromChar(position));
+    QString indent;
+    for (int at = qMax(start, 0); at < position; ++at) {
+        const QChar c = document()->characterAt(toDocument(at, true));
+        if (c != u' ' && c != u'\t')
+            break;
+        indent += c;
+    }
+    return indent;
 }
 
 void TextEditor::inputMethodEvent(QInputMethodEvent *event)

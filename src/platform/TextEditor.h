@@ -142,6 +142,9 @@ public:
 
     /// The tag case used by Shift+Enter: 1 = lower case.
     void setTagCaseSource(std::function<int()> tagCase) { m_tagCase = std::move(tagCase); }
+    /// Whether a plain Enter starts the new line with the blanks and tabs that begin the line it
+    /// breaks (asked at each Enter; none: it does not).
+    void setKeepIndentSource(std::function<bool()> keepIndent) { m_keepIndent = std::move(keepIndent); }
 
     /// Whether the text shows a binary file's bytes, with U+2400, U+240A and U+240D standing in
     /// for its NUL, LF and CR bytes (see TextFile). The same characters typed or pasted are
@@ -202,6 +205,8 @@ private:
     /// In a document that shows its bytes: text an input method composed that holds stand-ins goes
     /// in as typed (true); false, having done nothing, otherwise.
     bool putInComposedStandIns(const QString &text);
+    /// The blanks and tabs that begin the line of `position`, up to `position`.
+    QString indentationBefore(int position) const;
     /// Replaces the selection with `text`, the stand-ins at `typed` typed in.
     void putIn(const QString &text, std::vector<qsizetype> typed);
     /// Before the selection is replaced by a command's `text`: the selection's typed stand-ins
@@ -270,6 +275,7 @@ private:
     int m_rightMargin = kNoWrap;
     QWidget *m_gutter = nullptr;
     std::function<int()> m_tagCase;
+    std::function<bool()> m_keepIndent;
     QList<QKeySequence> m_reservedKeys;
 };
 

@@ -198,6 +198,10 @@ PreferencesDialog::PreferencesDialog(Application &app, Workspace &main, Modality
     hv->addWidget(m_closedP);
     hv->addWidget(m_autoSize);
     hv->addWidget(m_tagMarks);
+    m_keepIndent = new QCheckBox(QStringLiteral("Start a new line with the indentation of the line before"), html);
+    m_keepIndent->setObjectName(QStringLiteral("keepindent"));
+    m_keepIndent->setChecked(true);
+    hv->addWidget(m_keepIndent);
     hv->addStretch(1);
     m_tabs->addTab(html, QStringLiteral("HTML"));
 
@@ -264,6 +268,7 @@ void PreferencesDialog::load()
     if (s.ReadSetting(K::ImageAutoSize) == u"no")
         m_autoSize->setChecked(false);
     m_tagMarks->setChecked(s.ReadSetting(K::TagMarks) != u"Hidden");
+    m_keepIndent->setChecked(s.ReadSetting(K::KeepIndent) != u"No");
     bool anyBrowser = false;
     for (int i = 0; i < 4; ++i) {
         const QString path = Preview::readBrowser(app(), i + 1);
@@ -420,6 +425,8 @@ void PreferencesDialog::accept()
     s.WriteSetting(K::ImageAutoSize, m_autoSize->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
     app().ShowTagMarks = m_tagMarks->isChecked();
     s.WriteSetting(K::TagMarks, m_tagMarks->isChecked() ? QStringLiteral("Visible") : QStringLiteral("Hidden"));
+    app().KeepIndent = m_keepIndent->isChecked();
+    s.WriteSetting(K::KeepIndent, m_keepIndent->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
     for (DocumentWindow *doc : m_main.openDocuments())
         doc->tagMarks()->setMarksShown(app().ShowTagMarks);
     for (int i = 0; i < 4; ++i)

@@ -63,6 +63,7 @@ private:
     QCheckBox *m_lowerCase = nullptr;
     QCheckBox *m_autoSize = nullptr;
     QCheckBox *m_tagMarks = nullptr;
+    QCheckBox *m_keepIndent = nullptr;
 
     QLineEdit *m_email = nullptr;
     QLineEdit *m_template = nullptr;

@@ -47,6 +47,7 @@ public:
     const QString NewLine = QStringLiteral("\n");
     int TagCase = 0;         // 1 = write tags in lower case
     bool ShowTagMarks = true; // tags without a partner are marked in the documents
+    bool KeepIndent = true;   // Enter starts the new line with the blanks and tabs of the line before
     int CloseCancelled = 0;  // 1 = a save prompt was cancelled during the current close-all run
 
     // The last search, for Find Next and Replace.

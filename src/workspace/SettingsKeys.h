@@ -23,6 +23,7 @@ inline constexpr Key ToolboxLeft{"Window Options", "Toolboxleft"};     // twips
 inline constexpr Key TextWrap{"Window Options", "Textwrap"};           // "True" | "false"
 inline constexpr Key StatusBar{"Window Options", "Status Bar"};        // "Visible" | "Hidden"
 inline constexpr Key TagMarks{"Window Options", "Tag Marks"};          // "Visible" | "Hidden"; missing: visible
+inline constexpr Key KeepIndent{"Window Options", "Keep Indent"};      // "Yes" | "No"; missing: yes
 inline constexpr Key DocumentView{"Window Options", "Documents"};     // "Windows" | "Tabs"; missing: windows
 
 // Window font
