@@ -133,6 +133,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// The frame's own caption; a maximized document's title follows it.
+    static inline const QString kMainCaption = QStringLiteral(" TAVRO-32  ");
+
     void createMenus();
     void createStatusBar();
     void connectHandlers();

@@ -1,5 +1,7 @@
 #include "PrivateFolder.h"
 
+#include "platform/WriteAll.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -64,20 +66,10 @@ NewFile writeNewFile(const QString &path, const QByteArray &bytes, QString *erro
     };
     if (fd < 0)
         return failed(errno);
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(qMin<qsizetype>(left, qsizetype(1) << 30)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int code = n < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(native.constData());
-            return failed(code);
-        }
-        p += n;
-        left -= n;
+    if (const int code = writeAll(fd, bytes)) {
+        ::close(fd);
+        ::unlink(native.constData());
+        return failed(code);
     }
     if (::close(fd) != 0) {
         const int code = errno;

@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include "platform/WriteAll.h"
+
 #include "LargePages.h"
 #include "TextCodec.h"
 
@@ -429,19 +431,9 @@ bool save(const QString &path, const QByteArray &bytes, QString *error, std::opt
     }
     // Written here rather than through the device: a disk that fills up gives a short write
     // first, and the next write says why.
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(qMin<qsizetype>(left, qsizetype(1) << 30)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const QString why = qt_error_string(n < 0 ? errno : EIO);
-            file.cancelWriting();
-            return fail(why);
-        }
-        p += n;
-        left -= n;
+    if (const int error = writeAll(fd, bytes)) {
+        file.cancelWriting();
+        return fail(qt_error_string(error));
     }
     // Some file systems find the disk full or the quota used up only when the data goes out.
     if (::fsync(fd) != 0) {

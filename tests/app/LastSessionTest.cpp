@@ -48,18 +48,7 @@ protected:
         app.reset();
         settle();
         endCalls = 0;
-        Application::Services services;
-        auto msgs = std::make_unique<ScriptedMessageBoxes>();
-        auto dlgs = std::make_unique<ScriptedCommonDialogs>();
-        messages = msgs.get();
-        dialogs = dlgs.get();
-        services.messages = std::move(msgs);
-        services.dialogs = std::move(dlgs);
-        auto recorder = std::make_unique<RecordingHelpEngine>();
-        help = recorder.get();
-        services.help = std::move(recorder);
-        app = std::make_unique<Application>(std::move(services));
-        app->endProgram = [this] { ++endCalls; };
+        makeApplication();
         app->recovery = journal;
     }
     void tickPreference(bool on)

@@ -14,11 +14,7 @@ write_settings "$home" Tools=NONE
 big=$home/big.html
 awk 'BEGIN { for (i = 0; i < 400000; i++) printf "<P>line %d of the page</P>\n", i }' >"$big"
 { printf 'typed '; cat "$big"; } >"$home/expected"
-start_xvfb || exit 1
-export DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0
-export XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-journals=$XDG_STATE_HOME/tavro32/recovery
+start_private_desktop || exit 1
 whole_journal() { # true when some journal holds the whole typed text
   local j
   for j in "$journals"/*/*.journal; do

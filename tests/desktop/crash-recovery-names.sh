@@ -14,11 +14,7 @@ mkdir "$home/D"
 printf '<P>the file a</P>\n' >"$home/D/a"
 odd=$home/D/$'a\n\nlinebreak=cr\nuntitled=9\nb.html'
 printf '<P>named</P>\n' >"$odd"
-start_xvfb || exit 1
-export DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0
-export XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-journals=$XDG_STATE_HOME/tavro32/recovery
+start_private_desktop || exit 1
 a_unchanged() { cmp -s <(printf '<P>the file a</P>\n') "$home/D/a"; }
 
 "$program" --new-instance -- "$odd" >"$home/run1.log" 2>&1 &

@@ -10,11 +10,7 @@ trap 'kill -9 $app 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf
 app=
 write_settings "$home" Tools=NONE
 printf '<P>named</P>\n' >"$home/page.html"
-start_xvfb || exit 1
-export DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0
-export XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-journals=$XDG_STATE_HOME/tavro32/recovery
+start_private_desktop || exit 1
 
 "$program" --new-instance "$home/page.html" >"$home/run1.log" 2>&1 &
 app=$!

@@ -40,6 +40,16 @@ start_xvfb() {
 }
 
 # fail MESSAGE: says why and shows the end of the program's logs ($home/run*.log).
+# start_private_desktop: a virtual display (start_xvfb) for the program, with its settings in
+# $home and its journals and runtime folder there too, never the user's; sets `journals`.
+start_private_desktop() {
+  start_xvfb || return 1
+  export DISPLAY=$display QT_QPA_PLATFORM=xcb TAVRO32_HOME=$home ASAN_OPTIONS=detect_leaks=0
+  export XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  journals=$XDG_STATE_HOME/tavro32/recovery
+}
+
 fail() { echo "FAIL: $*"; tail -n 20 "$home"/run*.log 2>/dev/null; exit 1; }
 
 # On a loaded machine each step may take seconds: every wait is for a state, up to 30 s, never a

@@ -94,8 +94,10 @@ protected:
     ScriptedCommonDialogs *dialogs = nullptr;
     int endCalls = 0;
 
-private:
+    /// A fresh application over the same program directory, with fresh doubles.
     void makeApplication();
+
+private:
     QString m_savedCwd;
 };
 
