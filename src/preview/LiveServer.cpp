@@ -1,6 +1,7 @@
 #include "LiveServer.h"
 
-#include <QFileInfo>
+#include "LiveRequests.h"
+
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QMutex>
@@ -12,11 +13,8 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <optional>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
 #include <vector>
@@ -29,192 +27,7 @@ Q_LOGGING_CATEGORY(lcLive, "tavro.live", QtWarningMsg)
 
 namespace tavro {
 
-namespace {
-
-constexpr char kFollowScript[] = R"JS(
-(function () {
-  if (window.__tavroLive) return;
-  window.__tavroLive = true;
-  var me = document.currentScript; // stays where it is: the text has no such script
-  var seen = '%VERSION%';
-  var base = location.pathname;
-  function sameAttributes(from, to) {
-    for (var i = to.attributes.length - 1; i >= 0; --i) {
-      var name = to.attributes[i].name;
-      if (!from.hasAttribute(name)) to.removeAttribute(name);
-    }
-    for (var j = 0; j < from.attributes.length; ++j) {
-      var a = from.attributes[j];
-      if (to.getAttribute(a.name) !== a.value) to.setAttribute(a.name, a.value);
-    }
-  }
-  function sameChildren(from, to) {
-    var next = Array.prototype.slice.call(from.childNodes);
-    var now = Array.prototype.slice.call(to.childNodes).filter(function (n) { return n !== me; });
-    var start = 0;
-    while (start < next.length && start < now.length && now[start].isEqualNode(next[start])) ++start;
-    var endNext = next.length, endNow = now.length;
-    while (endNext > start && endNow > start && now[endNow - 1].isEqualNode(next[endNext - 1])) { --endNext; --endNow; }
-    var before = endNow < now.length ? now[endNow] : null;
-    for (var i = start; i < endNow; ++i) to.removeChild(now[i]);
-    for (var k = start; k < endNext; ++k) to.insertBefore(document.importNode(next[k], true), before);
-  }
-  function show(text) {
-    var x = window.scrollX, y = window.scrollY;
-    var page = new DOMParser().parseFromString(text, 'text/html');
-    sameAttributes(page.documentElement, document.documentElement);
-    sameChildren(page.head, document.head);
-    sameAttributes(page.body, document.body);
-    sameChildren(page.body, document.body);
-    window.scrollTo(x, y);
-  }
-  function ask() {
-    fetch(base + '?live=version', {cache: 'no-store'}).then(function (r) {
-      if (r.status === 404) throw 'gone';
-      return r.text();
-    }).then(function (version) {
-      if (version === seen) return;
-      return fetch(base + '?live=source', {cache: 'no-store'}).then(function (r) {
-        var served = r.headers.get('Live-Version');
-        return r.text().then(function (text) { show(text); seen = served || version; });
-      });
-    }).then(function () { setTimeout(ask, 100); }, function (why) {
-      if (why !== 'gone') setTimeout(ask, 1000);
-    });
-  }
-  setTimeout(ask, 100);
-})();
-)JS";
-
-/// Files checked for UTF-8 before they are served as such; a larger one gets no charset.
-constexpr qint64 kCharsetCheckLimit = 16 << 20;
-
-bool isPageHtml(const QString &name)
-{
-    const QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    // A page without a known type (a template, a name without extension) is taken for HTML:
-    // HTML is what this editor writes.
-    return type.isDefault() || type.inherits(QStringLiteral("text/html"));
-}
-
-/// Text the browser reads with a character set: it must be told UTF-8, or it guesses another.
-bool isText(const QMimeType &type)
-{
-    static const char *const textual[] = {"text/plain", "application/javascript", "application/json",
-                                          "application/xml", "image/svg+xml"};
-    for (const char *name : textual)
-        if (type.inherits(QString::fromLatin1(name)))
-            return true;
-    return type.name().startsWith(u"text/");
-}
-
-/// Checks UTF-8 a piece at a time: well formed, no overlong forms, no surrogates, nothing past
-/// U+10FFFF.
-class Utf8Check
-{
-public:
-    bool feed(const unsigned char *p, size_t n)
-    {
-        for (size_t i = 0; i < n; ++i) {
-            const unsigned char b = p[i];
-            if (m_need == 0) {
-                if (b < 0x80)
-                    continue;
-                if (b >= 0xc2 && b <= 0xdf) {
-                    m_need = 1;
-                } else if (b >= 0xe0 && b <= 0xef) {
-                    m_need = 2;
-                    m_low = b == 0xe0 ? 0xa0 : 0x80;
-                    m_high = b == 0xed ? 0x9f : 0xbf;
-                    continue;
-                } else if (b >= 0xf0 && b <= 0xf4) {
-                    m_need = 3;
-                    m_low = b == 0xf0 ? 0x90 : 0x80;
-                    m_high = b == 0xf4 ? 0x8f : 0xbf;
-                    continue;
-                } else {
-                    return false;
-                }
-                m_low = 0x80;
-                m_high = 0xbf;
-                continue;
-            }
-            if (b < m_low || b > m_high)
-                return false;
-            m_low = 0x80;
-            m_high = 0xbf;
-            --m_need;
-        }
-        return true;
-    }
-    bool complete() const { return m_need == 0; }
-
-private:
-    int m_need = 0;
-    unsigned char m_low = 0x80;
-    unsigned char m_high = 0xbf;
-};
-
-/// The whole file is UTF-8 (read in pieces, so memory stays small).
-bool isUtf8(int fd, qint64 size)
-{
-    if (size > kCharsetCheckLimit)
-        return false;
-    Utf8Check check;
-    unsigned char buffer[64 * 1024];
-    qint64 at = 0;
-    while (at < size) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-        if (n <= 0 || !check.feed(buffer, static_cast<size_t>(n)))
-            return false;
-        at += n;
-    }
-    return check.complete();
-}
-
-/// The decoded path segments after the token and the page number; nothing when one of them
-/// could lead anywhere but down into the folder (empty, ".", "..", a "/" or a NUL inside).
-std::optional<QStringList> safeSegments(const QList<QByteArray> &raw)
-{
-    QStringList parts;
-    for (const QByteArray &segment : raw) {
-        const QString part = QUrl::fromPercentEncoding(segment);
-        if (part.isEmpty() || part == u"." || part == u".." || part.contains(u'/') || part.contains(QChar(0)))
-            return std::nullopt;
-        parts << part;
-    }
-    return parts;
-}
-
-/// A name of the user's tools or the user's own hidden files (.git, .env, .ssh).
-bool anyHidden(const QStringList &parts)
-{
-    for (const QString &part : parts)
-        if (part.startsWith(u'.'))
-            return true;
-    return false;
-}
-
-/// One request, from its headers to the end of its connection's turn.
-struct Request
-{
-    enum class Kind { Page, Source, Plain };
-    MHD_Connection *connection = nullptr;
-    bool head = false;
-    bool http10 = false;
-    int number = 0;
-    Kind kind = Kind::Page;
-    bool suspended = false;
-    // The answer from the main thread.
-    bool answered = false;
-    unsigned status = 0;
-    QByteArray type;
-    QByteArray body;
-    QByteArray liveVersion;
-};
-
-} // namespace
+using namespace live;
 
 /// What the server's thread and the main thread share: the pages' addresses and versions, and
 /// the requests waiting for a page's text. Everything in it is guarded by `mutex`.
@@ -244,104 +57,6 @@ struct LiveServer::Shared
 namespace {
 
 using Shared = LiveServer::Shared;
-
-void addHeaders(MHD_Response *r, const Request &req, const QByteArray &type, bool close)
-{
-    MHD_add_response_header(r, "Content-Type", type.constData());
-    MHD_add_response_header(r, "Cache-Control", "no-store");
-    MHD_add_response_header(r, "X-Content-Type-Options", "nosniff");
-    MHD_add_response_header(r, "Referrer-Policy", "no-referrer");
-    MHD_add_response_header(r, "Cross-Origin-Resource-Policy", "same-origin");
-    MHD_add_response_header(r, "Content-Security-Policy", "frame-ancestors 'self'");
-    if (req.http10) {
-        // Answered in the client's own version; HTTP/1.0 has no persistent connections unless
-        // asked for, and this server does not offer them.
-        MHD_set_response_options(r, MHD_RF_HTTP_1_0_SERVER, MHD_RO_END);
-        close = true;
-    }
-    if (close)
-        MHD_add_response_header(r, "Connection", "close");
-}
-
-MHD_Result send(MHD_Connection *c, const Request &req, unsigned status, const QByteArray &type, const QByteArray &body,
-                bool close = false, std::initializer_list<std::pair<const char *, QByteArray>> extra = {})
-{
-    MHD_Response *r = MHD_create_response_from_buffer(static_cast<size_t>(body.size()), const_cast<char *>(body.constData()),
-                                                      MHD_RESPMEM_MUST_COPY);
-    if (!r)
-        return MHD_NO;
-    addHeaders(r, req, type, close);
-    for (const auto &[key, value] : extra)
-        if (!value.isEmpty())
-            MHD_add_response_header(r, key, value.constData());
-    const MHD_Result queued = MHD_queue_response(c, status, r);
-    MHD_destroy_response(r);
-    return queued;
-}
-
-MHD_Result notFound(MHD_Connection *c, const Request &req)
-{
-    return send(c, req, MHD_HTTP_NOT_FOUND, "text/plain", "Not found\n");
-}
-
-/// The Host the browser names when it was sent to this server: a loopback name with this port.
-/// Anything else is a page of another site whose name was made to lead here.
-bool ownHost(const char *host, quint16 port)
-{
-    if (!host)
-        return false;
-    const QByteArray given = QByteArray(host).toLower();
-    const QByteArray suffix = ':' + QByteArray::number(port);
-    for (const char *name : {"127.0.0.1", "localhost", "[::1]"}) {
-        if (given == QByteArray(name) + suffix || (port == 80 && given == name))
-            return true;
-    }
-    return false;
-}
-
-/// A file of the page's folder, where its real place (links followed) is inside that folder and
-/// no name on the way there is hidden.
-MHD_Result serveFile(MHD_Connection *c, const Request &req, const QString &folder, const QStringList &parts)
-{
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    const QString real = QFileInfo(folder + u'/' + parts.join(u'/')).canonicalFilePath();
-    const QString inside = root.endsWith(u'/') ? root : root + u'/';
-    if (root.isEmpty() || real.isEmpty() || !real.startsWith(inside)
-        || anyHidden(real.mid(inside.size()).split(u'/')))
-        return notFound(c, req);
-    // Not blocking: a pipe or a device planted under a page's name would hold the server's
-    // thread on the open, and everything waiting for it (the editor stopping the server too).
-    const int fd = ::open(QFile::encodeName(real).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return notFound(c, req);
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return notFound(c, req);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // The type from the name and the first bytes of this open file, not from the name opened
-    // again (what is there by then may be something else).
-    QByteArray head(4096, Qt::Uninitialized);
-    const ssize_t got = ::pread(fd, head.data(), static_cast<size_t>(head.size()), 0);
-    head.truncate(got > 0 ? got : 0);
-    const QMimeDatabase db;
-    const QMimeType mime = db.mimeTypeForFileNameAndData(real, head);
-    QByteArray type = mime.name().toLatin1();
-    if (isText(mime) && isUtf8(fd, st.st_size))
-        type += "; charset=utf-8";
-    // Read from the file as it is sent: the memory of a connection stays the same whatever the
-    // file's size. The response closes the file.
-    MHD_Response *r = MHD_create_response_from_fd64(static_cast<uint64_t>(st.st_size), fd);
-    if (!r) {
-        ::close(fd);
-        return MHD_NO;
-    }
-    addHeaders(r, req, type, false);
-    const MHD_Result queued = MHD_queue_response(c, MHD_HTTP_OK, r);
-    MHD_destroy_response(r);
-    return queued;
-}
 
 MHD_Result onRequest(void *cls, MHD_Connection *c, const char *url, const char *method, const char *version,
                      const char * /*upload*/, size_t * /*uploadSize*/, void **context)
@@ -727,15 +442,6 @@ bool LiveServer::sameToken(QByteArrayView a, QByteArrayView b)
     for (qsizetype i = 0; i < a.size(); ++i)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
-}
-
-QByteArray LiveServer::withFollowScript(const QString &html, quint64 version)
-{
-    QString script = QString::fromLatin1(kFollowScript);
-    script.replace(QStringLiteral("%VERSION%"), QString::number(version));
-    // At the very end: the browser makes it the body's last child, after whatever the text ends
-    // with, so the page's nodes are the same as the text's and later changes find them equal.
-    return (html + QStringLiteral("<script>") + script + QStringLiteral("</script>")).toUtf8();
 }
 
 } // namespace tavro
