@@ -10,6 +10,10 @@ namespace detail {
 
 void Pass::run()
 {
+    // Copies the steps' calls cannot change, so that the loop keeps them in registers.
+    const QStringView text = this->text;
+    const char16_t *const s = this->s;
+    const int n = this->n;
     for (int i = 0; i < n;) {
         // Qt's own character search, called directly: QStringView::indexOf goes through a general
         // substring search first.
@@ -45,10 +49,12 @@ void Pass::run()
         const std::uint64_t key = names.key(s + nameStart, nameEnd - nameStart);
         const unsigned kind = b.kindOf(key);
         if (closing) {
-            endTag(start, end, key, kind);
+            const int index = addTag(start, end, true);
+            if (!closeCurrent(start, end, key, kind, index))
+                endTag(start, end, key, kind, index);
             continue;
         }
-        if (startTag(start, end, key, kind, selfClosing) < 0)
+        if (openCommon(start, end, key, kind) || startTag(start, end, key, kind, selfClosing) < 0)
             continue;
         // Elements whose content is text.
         if (kind & (RawText | Rcdata)) {
@@ -64,15 +70,63 @@ void Pass::run()
     if (!bodyStarted && textFrom >= 0)
         content(textFrom, n);
     // What is open at the end has no end tag.
-    while (!stack.empty()) {
-        if (stack.back().kind & Plaintext)
-            stack.back().kind |= OptionalEnd;
+    while (!b.stack.empty()) {
+        if (b.stack.back().kind & Plaintext)
+            b.stack.back().kind |= OptionalEnd;
         b.popImplicitly(-1);
     }
     b.dropWaiting(false);
 }
 
-void Pass::content(int from, int to)
+// The common cases, inline here so that the loop takes them without a call.
+
+inline bool Pass::closeCurrent(int start, int end, std::uint64_t key, unsigned kind, int index)
+{
+    if (!b.stack.empty() && b.stack.back().key == key && key != K("body") && key != K("html") && !(kind & Void)
+        && (!(kind & Formatting) || b.stack.back().formatting == b.formattingOf(key))) {
+        if (key == K("form"))
+            inForm = false;
+        else if (key == K("head"))
+            headSeen = true;
+        // a formatting element that HTML5 opened again after a tag crossed it: that tag is marked
+        if (const int f = b.stack.back().formatting; f >= 0 && b.formatting(f).crossedBy >= 0)
+            b.mark(b.formatting(f).crossedBy, Problem::Crosses, b.formatting(f).tag);
+        b.pairTop(index);
+        if (tokens)
+            tokens->push_back({start, end - start, true, index});
+        return true;
+    }
+    return false;
+}
+
+inline bool Pass::openCommon(int start, int end, std::uint64_t key, unsigned kind)
+{
+    constexpr unsigned kRuled = Void | OptionalEnd | OptionalStart | RawText | Rcdata | ScriptData | ClosesP
+                                | Formatting | TablePart | ModeElement | Marker | HeadContent | Plaintext;
+    if (!bodyStarted || b.stack.empty() || b.stack.back().ns != Html || b.stack.back().key == K("colgroup"))
+        return false;
+    const std::uint64_t current = b.stack.back().key;
+    const bool plain = !(kind & kRuled) && key != K("button") && key != K("svg") && key != K("math")
+                       && key != K("ruby") && key != K("frameset");
+    const bool cell = (key == K("td") || key == K("th")) && current == K("tr");
+    const bool row = key == K("tr") && (current == K("tbody") || current == K("thead") || current == K("tfoot"));
+    const bool formatting = (kind & kRuled) == Formatting && (key != K("a") || b.formattingOf(key) < 0);
+    if (plain || cell || row || formatting) {
+        if (plain || formatting)
+            b.reopen();
+        const int index = addTag(start, end, false);
+        if (formatting)
+            b.pushFormatting(index, key, kind);
+        else
+            b.push(index, key, kind, Html);
+        if (tokens)
+            tokens->push_back({start, end - start, false, index});
+        return true;
+    }
+    return false;
+}
+
+inline void Pass::content(int from, int to)
 {
     if (from < 0 || from >= to || (bodyStarted && !b.reopenPending()))
         return;
@@ -88,10 +142,10 @@ void Pass::content(int from, int to)
         started = true;
     if (!bodyStarted && !white) {
         bodyStarted = headSeen = true;
-        if (!stack.empty() && stack.back().key == K("head"))
+        if (!b.stack.empty() && b.stack.back().key == K("head"))
             b.popImplicitly(-1);
     }
-    if (!stack.empty() && stack.back().ns != Html)
+    if (!b.stack.empty() && b.stack.back().ns != Html)
         return;
     b.reopen();
 }
@@ -126,7 +180,7 @@ int Pass::skipMarkup(int i, char16_t next, bool closing)
     } else if (closing && i + 2 >= n) {
         i = n;
     } else {
-        const bool cdata = next == u'!' && !stack.empty() && stack.back().ns != Html
+        const bool cdata = next == u'!' && !b.stack.empty() && b.stack.back().ns != Html
                            && text.mid(i + 2).startsWith(u"[CDATA[");
         if (!started && next == u'!' && text.mid(i + 2).startsWith(u"doctype", Qt::CaseInsensitive))
             doctype = true;

@@ -4,37 +4,20 @@
 
 namespace tavro::TagMatcher::detail {
 
-void Pass::endTag(int start, int end, std::uint64_t key, unsigned kind)
+void Pass::endTag(int start, int end, std::uint64_t key, unsigned kind, int index)
 {
-    const int index = addTag(start, end, true);
-    // The end tag of the current element closes it, whatever the rules (but the body's and
-    // the page's, which stay open): the common case, taken first.
-    if (!stack.empty() && stack.back().key == key && key != K("body") && key != K("html") && !(kind & Void)
-        && (!(kind & Formatting) || stack.back().formatting == b.formattingOf(key))) {
-        if (key == K("form"))
-            inForm = false;
-        else if (key == K("head"))
-            headSeen = true;
-        // a formatting element that HTML5 opened again after a tag crossed it: that tag is marked
-        if (const int f = stack.back().formatting; f >= 0 && b.formatting(f).crossedBy >= 0)
-            b.mark(b.formatting(f).crossedBy, Problem::Crosses, b.formatting(f).tag);
-        b.pairTop(index);
-        if (tokens)
-            tokens->push_back({start, end - start, true, index});
-        return;
-    }
     // Inside svg and math an end tag closes the foreign element of its name, if one is
     // open above the nearest HTML element.
-    if (!stack.empty() && stack.back().ns != Html) {
+    if (!b.stack.empty() && b.stack.back().ns != Html) {
         const int at = b.top(key);
-        if (at >= 0 && at > stack.back().lastHtml) {
+        if (at >= 0 && at > b.stack.back().lastHtml) {
             b.popTo(at, index);
             if (tokens)
                 tokens->push_back({start, end - start, true, index});
             return;
         }
     }
-    if (key != K("colgroup") && key != K("col") && !stack.empty() && stack.back().key == K("colgroup"))
+    if (key != K("colgroup") && key != K("col") && !b.stack.empty() && b.stack.back().key == K("colgroup"))
         b.popImplicitly(-1); // a column group holds nothing but columns
     const Builder::Open *mode = b.modeElement();
     const std::uint64_t modeKey = mode ? mode->key : 0;
@@ -47,10 +30,10 @@ void Pass::endTag(int start, int end, std::uint64_t key, unsigned kind)
         // The body stays open: what follows it is still read as its content. Where HTML5
         // ignores these end tags (in a table) that changes nothing, so they are not marked.
         if (b.top(key) >= 0 && !inCell && !inTableBody) {
-            Tag &open = tags[static_cast<std::size_t>(stack[static_cast<std::size_t>(b.top(key))].tag)];
+            Tag &open = tags[static_cast<std::size_t>(b.stack[static_cast<std::size_t>(b.top(key))].tag)];
             if (open.partner < 0) {
                 open.partner = index;
-                tags[static_cast<std::size_t>(index)].partner = stack[static_cast<std::size_t>(b.top(key))].tag;
+                tags[static_cast<std::size_t>(index)].partner = b.stack[static_cast<std::size_t>(b.top(key))].tag;
             }
         }
         if (key == K("body"))
@@ -96,7 +79,7 @@ void Pass::endTag(int start, int end, std::uint64_t key, unsigned kind)
         // Any other end tag closes the nearest element of its name, unless a special
         // element (a block, a cell, ...) is open inside that one.
         const int at = b.top(key);
-        if (at >= 0 && at >= b.edge(Builder::SpecialElement) && stack[static_cast<std::size_t>(at)].ns == Html) {
+        if (at >= 0 && at >= b.edge(Builder::SpecialElement) && b.stack[static_cast<std::size_t>(at)].ns == Html) {
             b.popImpliedEnds(key);
             b.popTo(at, index);
         } else {
@@ -111,7 +94,7 @@ void Pass::ignoredEnd(int index, std::uint64_t key, Builder::Edge scope)
 {
     const int open = b.top(key);
     if (open >= 0 && b.edge(scope) > open)
-        b.mark(index, Problem::OutOfScope, stack[static_cast<std::size_t>(b.edge(scope))].tag);
+        b.mark(index, Problem::OutOfScope, b.stack[static_cast<std::size_t>(b.edge(scope))].tag);
     else
         b.mark(index, Problem::Stray);
 }
@@ -135,12 +118,12 @@ void Pass::endHeading(int index, std::uint64_t key)
             open = std::max(open, b.top(K(h)));
     if (open < 0) {
         ignoredEnd(index, key, Builder::DefaultScope);
-    } else if (stack[static_cast<std::size_t>(open)].key == key) {
+    } else if (b.stack[static_cast<std::size_t>(open)].key == key) {
         b.popImpliedEnds();
         b.popTo(open, index);
     } else {
         // </h2> ends an open h1, which has no end tag of its own then
-        while (static_cast<int>(stack.size()) > open + 1)
+        while (static_cast<int>(b.stack.size()) > open + 1)
             b.popImplicitly(index);
         b.popImplicitly(index);
     }
@@ -167,13 +150,13 @@ void Pass::endFormatting(int index, std::uint64_t key)
         } else if (b.edge(Builder::SpecialElement) > at) {
             // A block opened inside it stays open: HTML5 moves the formatting into it.
             int block = at + 1;
-            while (!(stack[static_cast<std::size_t>(block)].edges & (1 << Builder::SpecialElement)))
+            while (!(b.stack[static_cast<std::size_t>(block)].edges & (1 << Builder::SpecialElement)))
                 ++block;
-            const int blockTag = stack[static_cast<std::size_t>(block)].tag;
+            const int blockTag = b.stack[static_cast<std::size_t>(block)].tag;
             // The elements between that are not formatting end there.
             bool ended = false;
             for (int k = at + 1; k < block; ++k) {
-                const Builder::Open &between = stack[static_cast<std::size_t>(k)];
+                const Builder::Open &between = b.stack[static_cast<std::size_t>(k)];
                 if (between.removed || between.formatting >= 0)
                     continue;
                 if (!(between.kind & OptionalEnd) && between.tag >= 0) {

@@ -15,8 +15,7 @@ struct Pass
           tags(result.tags),
           tokens(tokens),
           kindOf(kinds()),
-          b(text, result.tags, result.problems),
-          stack(b.stack)
+          b(text, result.tags, result.problems)
     {
     }
 
@@ -31,7 +30,6 @@ struct Pass
     const KeyMap &kindOf;
     NameKeys names;
     Builder b;
-    std::vector<Builder::Open> &stack;
 
     bool doctype = false;     // a DOCTYPE came first: tables end paragraphs
     bool started = false;     // a tag or text came: a DOCTYPE or <html> now is late
@@ -54,20 +52,23 @@ private:
     /// where reading goes on.
     int skipMarkup(int lt, char16_t next, bool closing);
 
-    // End tags (TagMatcherEndTags.cpp).
-    void endTag(int start, int end, std::uint64_t key, unsigned kind);
+    /// The end tag of the current element closes it, whatever the rules (but the body's and the
+    /// page's, which stay open): the common case, taken first.
+    bool closeCurrent(int start, int end, std::uint64_t key, unsigned kind, int index);
+    // End tags (TagMatcherEndTags.cpp), `index` that of the end tag.
+    void endTag(int start, int end, std::uint64_t key, unsigned kind, int index);
     /// An end tag that cannot close its element: ignored, and marked.
     void ignoredEnd(int index, std::uint64_t key, Builder::Edge scope);
     void closeIn(int index, std::uint64_t key, Builder::Edge scope);
     void endHeading(int index, std::uint64_t key);
     void endFormatting(int index, std::uint64_t key);
 
-    // Start tags (TagMatcherStartTags.cpp). startTag gives the index of the element it opened
-    // when that element is now current, else -1.
-    int startTag(int start, int end, std::uint64_t key, unsigned kind, bool selfClosing);
     /// An element that no rule but "open it" applies to, in the body and outside svg and math;
     /// a cell in a row; a row in a table section: opened at once.
     bool openCommon(int start, int end, std::uint64_t key, unsigned kind);
+    // Start tags (TagMatcherStartTags.cpp). startTag gives the index of the element it opened
+    // when that element is now current, else -1.
+    int startTag(int start, int end, std::uint64_t key, unsigned kind, bool selfClosing);
     /// Inside svg and math, and their own start tags.
     bool openForeign(int start, int end, std::uint64_t key, unsigned kind, bool foreign, bool selfClosing, int &index);
     void startTablePart(int start, int end, std::uint64_t key, unsigned kind, int &index);

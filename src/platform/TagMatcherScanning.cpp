@@ -4,66 +4,6 @@
 
 namespace tavro::TagMatcher::detail {
 
-int tagEnd(const char16_t *s, int n, int p, int *nameEnd, bool *selfClosing)
-{
-    while (p < n && !isWhite(s[p]) && s[p] != u'/' && s[p] != u'>')
-        ++p;
-    *nameEnd = p;
-    enum { BeforeName, Name, AfterName, BeforeValue } state = BeforeName;
-    while (p < n) {
-        const char16_t c = s[p];
-        switch (state) {
-        case BeforeName:
-            if (c == u'>')
-                return p + 1;
-            if (c == u'/') {
-                if (p + 1 < n && s[p + 1] == u'>') {
-                    *selfClosing = true;
-                    return p + 2;
-                }
-            } else if (!isWhite(c)) {
-                state = Name; // even "=": it starts a name here
-            }
-            ++p;
-            break;
-        case Name:
-        case AfterName:
-            if (c == u'>')
-                return p + 1;
-            if (c == u'/') {
-                state = BeforeName;
-                continue;
-            }
-            if (c == u'=')
-                state = BeforeValue;
-            else if (isWhite(c))
-                state = AfterName;
-            else
-                state = Name; // a quote or "<" in a name is part of it
-            ++p;
-            break;
-        case BeforeValue:
-            if (isWhite(c)) {
-                ++p;
-            } else if (c == u'"' || c == u'\'') {
-                const char16_t *close = std::char_traits<char16_t>::find(s + p + 1, n - p - 1, c);
-                if (!close)
-                    return -1;
-                p = static_cast<int>(close - s) + 1;
-                state = BeforeName;
-            } else if (c == u'>') {
-                return p + 1;
-            } else {
-                while (p < n && !isWhite(s[p]) && s[p] != u'>')
-                    ++p;
-                state = BeforeName;
-            }
-            break;
-        }
-    }
-    return -1;
-}
-
 /// True when an end tag of the `length` characters at `name` starts at `at` ("</" + the name in
 /// any case + a blank, "/" or ">").
 bool endTagAt(const char16_t *s, int n, int at, const char16_t *name, int length)

@@ -4,33 +4,6 @@
 
 namespace tavro::TagMatcher::detail {
 
-bool Pass::openCommon(int start, int end, std::uint64_t key, unsigned kind)
-{
-    constexpr unsigned kRuled = Void | OptionalEnd | OptionalStart | RawText | Rcdata | ScriptData | ClosesP
-                                | Formatting | TablePart | ModeElement | Marker | HeadContent | Plaintext;
-    if (!bodyStarted || stack.empty() || stack.back().ns != Html || stack.back().key == K("colgroup"))
-        return false;
-    const std::uint64_t current = stack.back().key;
-    const bool plain = !(kind & kRuled) && key != K("button") && key != K("svg") && key != K("math")
-                       && key != K("ruby") && key != K("frameset");
-    const bool cell = (key == K("td") || key == K("th")) && current == K("tr");
-    const bool row = key == K("tr") && (current == K("tbody") || current == K("thead") || current == K("tfoot"));
-    const bool formatting = (kind & kRuled) == Formatting && (key != K("a") || b.formattingOf(key) < 0);
-    if (plain || cell || row || formatting) {
-        if (plain || formatting)
-            b.reopen();
-        const int index = addTag(start, end, false);
-        if (formatting)
-            b.pushFormatting(index, key, kind);
-        else
-            b.push(index, key, kind, Html);
-        if (tokens)
-            tokens->push_back({start, end - start, false, index});
-        return true;
-    }
-    return false;
-}
-
 bool Pass::openForeign(int start, int end, std::uint64_t key, unsigned kind, bool foreign, bool selfClosing, int &index)
 {
     const auto add = [&] { return addTag(start, end, false); };
@@ -39,11 +12,11 @@ bool Pass::openForeign(int start, int end, std::uint64_t key, unsigned kind, boo
         if (kind & Breakout) {
             // An HTML element inside svg or math ends them.
             index = add();
-            while (!stack.empty() && stack.back().ns != Html
-                   && !Builder::integrationPoint(stack.back().key, stack.back().ns))
+            while (!b.stack.empty() && b.stack.back().ns != Html
+                   && !Builder::integrationPoint(b.stack.back().key, b.stack.back().ns))
                 b.popImplicitly(index);
         } else {
-            ns = stack.back().ns;
+            ns = b.stack.back().ns;
         }
     }
     if (key == K("svg"))
@@ -72,18 +45,15 @@ bool Pass::openForeign(int start, int end, std::uint64_t key, unsigned kind, boo
 
 int Pass::startTag(int start, int end, std::uint64_t key, unsigned kind, bool selfClosing)
 {
-    // The common cases first.
-    if (openCommon(start, end, key, kind))
-        return -1;
     int index = -1;
-    if (key != K("col") && !stack.empty() && stack.back().key == K("colgroup"))
+    if (key != K("col") && !b.stack.empty() && b.stack.back().key == K("colgroup"))
         b.popImplicitly(-1);
-    const bool foreign = !stack.empty() && stack.back().ns != Html
-                         && !Builder::integrationPoint(stack.back().key, stack.back().ns);
+    const bool foreign = !b.stack.empty() && b.stack.back().ns != Html
+                         && !Builder::integrationPoint(b.stack.back().key, b.stack.back().ns);
     if (!bodyStarted && (!foreign || (kind & Breakout)) && !(kind & HeadContent) && key != K("html")
         && key != K("body")) {
         bodyStarted = headSeen = true;
-        if (!stack.empty() && stack.back().key == K("head"))
+        if (!b.stack.empty() && b.stack.back().key == K("head"))
             b.popImplicitly(-1);
     }
     if (openForeign(start, end, key, kind, foreign, selfClosing, index))
@@ -99,7 +69,7 @@ int Pass::startTag(int start, int end, std::uint64_t key, unsigned kind, bool se
     const auto openHere = [&] { b.push(startIndex(), key, kind, Html); };
 
     if (key == K("html")) {
-        if (!stack.empty() || headSeen || bodyStarted)
+        if (!b.stack.empty() || headSeen || bodyStarted)
             b.mark(startIndex(), Problem::OneTooMany);
         else
             openHere();
@@ -113,7 +83,7 @@ int Pass::startTag(int start, int end, std::uint64_t key, unsigned kind, bool se
         if (bodyStarted) {
             b.mark(startIndex(), Problem::OneTooMany);
         } else {
-            if (!stack.empty() && stack.back().key == K("head"))
+            if (!b.stack.empty() && b.stack.back().key == K("head"))
                 b.popImplicitly(-1);
             openHere();
         }
@@ -158,7 +128,7 @@ int Pass::startTag(int start, int end, std::uint64_t key, unsigned kind, bool se
             // An <hr> takes no part, but may be where an element ends.
             const bool isVoid = kind & Void;
             closeP(startIndex());
-            if ((kind & Heading) && !stack.empty() && (stack.back().kind & Heading))
+            if ((kind & Heading) && !b.stack.empty() && (b.stack.back().kind & Heading))
                 b.popImplicitly(startIndex());
             if (key == K("xmp"))
                 b.reopen();
@@ -188,9 +158,9 @@ int Pass::startTag(int start, int end, std::uint64_t key, unsigned kind, bool se
         b.reopen();
         openHere();
     } else if (key == K("option") || key == K("optgroup")) {
-        if (!stack.empty() && stack.back().key == K("option"))
+        if (!b.stack.empty() && b.stack.back().key == K("option"))
             b.popImplicitly(-1);
-        if (key == K("optgroup") && !stack.empty() && stack.back().key == K("optgroup"))
+        if (key == K("optgroup") && !b.stack.empty() && b.stack.back().key == K("optgroup"))
             b.popImplicitly(-1);
         b.reopen();
         openHere();
@@ -210,7 +180,7 @@ int Pass::startTag(int start, int end, std::uint64_t key, unsigned kind, bool se
     }
     if (tokens)
         tokens->push_back({start, end - start, false, index});
-    if (index < 0 || stack.empty() || stack.back().tag != index)
+    if (index < 0 || b.stack.empty() || b.stack.back().tag != index)
         return -1;
     return index;
 }
@@ -235,7 +205,7 @@ void Pass::startTablePart(int start, int end, std::uint64_t key, unsigned kind, 
             toTable();
             b.push(index, key, kind, Html);
         } else if (key == K("col")) {
-            if (stack.back().key != K("colgroup")) {
+            if (b.stack.back().key != K("colgroup")) {
                 toTable();
                 b.push(-1, K("colgroup"), kindOf.value(K("colgroup")), Html);
             }
@@ -243,16 +213,16 @@ void Pass::startTablePart(int start, int end, std::uint64_t key, unsigned kind, 
             tags.pop_back();
         } else {
             // tr, td, th: in a section, in a row, HTML5 adding the ones left out.
-            int at = static_cast<int>(stack.size()) - 1;
-            while (at > table && stack[static_cast<std::size_t>(at)].key != K("tbody")
-                   && stack[static_cast<std::size_t>(at)].key != K("thead")
-                   && stack[static_cast<std::size_t>(at)].key != K("tfoot")
-                   && (key == K("tr") || stack[static_cast<std::size_t>(at)].key != K("tr")))
+            int at = static_cast<int>(b.stack.size()) - 1;
+            while (at > table && b.stack[static_cast<std::size_t>(at)].key != K("tbody")
+                   && b.stack[static_cast<std::size_t>(at)].key != K("thead")
+                   && b.stack[static_cast<std::size_t>(at)].key != K("tfoot")
+                   && (key == K("tr") || b.stack[static_cast<std::size_t>(at)].key != K("tr")))
                 --at;
             popBelow(at, index);
             if (at == table)
                 b.push(-1, K("tbody"), kindOf.value(K("tbody")), Html);
-            if (key != K("tr") && stack.back().key != K("tr"))
+            if (key != K("tr") && b.stack.back().key != K("tr"))
                 b.push(-1, K("tr"), kindOf.value(K("tr")), Html);
             b.push(index, key, kind, Html);
         }
@@ -289,7 +259,7 @@ void Pass::closeP(int by)
 {
     if (b.inScope(K("p"), Builder::ButtonScope)) {
         b.popImpliedEnds(K("p"));
-        while (stack.back().key != K("p"))
+        while (b.stack.back().key != K("p"))
             b.popImplicitly(by);
         b.popImplicitly(by);
     }
@@ -297,7 +267,7 @@ void Pass::closeP(int by)
 
 void Pass::popBelow(int keep, int by)
 {
-    while (static_cast<int>(stack.size()) - 1 > keep)
+    while (static_cast<int>(b.stack.size()) - 1 > keep)
         b.popImplicitly(by);
 }
 
